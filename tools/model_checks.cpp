@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "engine/pack.h"
+#include "runtime/utf8.h"
 #include "runtime/num.h"
 #include "runtime/utf8.h"
 
@@ -269,6 +270,12 @@ std::optional<std::string> read_roles(const Json& record, const char* side, std:
             const auto names = [&](const Json& other) { return text_member(other, "symbol") == exact->text(); };
             if (exact->text() == d.symbol || std::ranges::none_of(items->items(), names))
                 return what + " approximates '" + exact->text() + "', which is no other output of the record";
+        }
+        // What the approximation is, as its value is labelled: a text, on an output that approximates another.
+        if (const Json* label = item.find("approximation")) {
+            if (!label->is_string() || vorn::trim_white_space(label->text()).empty())
+                return what + ": its approximation is no text";
+            if (item.find("approximates") == nullptr) return what + ": an approximation of no output";
         }
         out.push_back(std::move(d));
     }

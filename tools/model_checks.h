@@ -22,8 +22,9 @@ vorn::Json generated_checks(const std::string& q, const vorn::Json& inputs);
 // two parts of an amplitude, a party's two settings, a reaction's heavy and light product), an orbital
 // quantum number without a principal one, a level number beside one, a parent without products, a
 // restatement of no output before it; a role that is on one input at most on two; a meaning that
-// says a role (RoleWording) its record does not declare; and an approximation ("approximates") on an
-// input, or naming no other output of the record.
+// says a role (RoleWording) its record does not declare; an approximation ("approximates") on an
+// input, or naming no other output of the record; and its label ("approximation") no text, empty, or
+// on an output that approximates none.
 std::optional<std::string> role_problem(const vorn::Json& record);
 
 // What is wrong with the words a procedure record declares for its text inputs ("words"), or nothing: words

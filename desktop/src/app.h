@@ -420,14 +420,15 @@ void add_space(float points);
 void grid_rows(std::size_t count, int columns, float width, float gap,
                const std::function<void(std::size_t, float)>& draw);
 
-// A frame around what is drawn in it: a fill, an optional 1-point stroke, an inner margin and a corner
-// radius, `width` wide and as high as its contents, which wrap at its inner width. The fill is drawn
-// behind the contents once they are measured.
+// A frame around what is drawn in it: a fill, an optional stroke (1 point unless set), an inner margin
+// and a corner radius, `width` wide and as high as its contents, which wrap at its inner width. The
+// fill is drawn behind the contents once they are measured.
 struct FrameStyle {
     Rgba fill;
     std::optional<Rgba> stroke;
     ImVec2 margin;  // left and right, top and bottom
     float radius = 0.0f;
+    float stroke_width = 1.0f;
 };
 
 class Frame {
@@ -538,6 +539,8 @@ std::optional<CapabilityRef> draw_reading_block(const AskReading& reading, std::
 // The reading's card at the top of the open capability page, when that is the page the reading
 // filled; the alternative clicked, if any.
 std::optional<SearchHitRow> draw_reading_card(const AppState& state, float width, const Palette& palette);
+// The reading whose own capability the open page is, when the reading filled it; none otherwise.
+const AskReading* own_reading(const AppState& state);
 // The inside of the box a question without a reading leaves; the capability clicked, if any.
 std::optional<CapabilityRef> draw_fallback_content(const SearchFallback& fallback, std::string_view ask_text,
                                                    const Palette& palette);
@@ -603,8 +606,16 @@ std::string_view outcome_title(std::string_view outcome);
 
 // The body of a capability page.
 void draw_capability_page(AppState& state, GuiContext& gui, float width, const Palette& palette);
-void draw_outcome_panel(const ComputeResult& result, const Palette& palette);
-void draw_value_row(const ValueRow& row, const Palette& palette);
+// The outcome card; the row of `answer`, the output that answers the question the page was opened
+// with, is marked as that answer.
+void draw_outcome_panel(const ComputeResult& result, const Palette& palette,
+                        std::optional<std::string_view> answer = std::nullopt);
+void draw_value_row(const ValueRow& row, const Palette& palette, bool answer = false);
+// A value row in its frame, probed as "row:" and its name; the row that answers the question the page
+// was opened with stands out by its frame and says so.
+void draw_value_row_frame(const ValueRow& row, const Palette& palette, bool answer);
+// What marks the row that answers the question the page was opened with.
+inline constexpr std::string_view kAnswerMark = "the answer to your question";
 void draw_explanation(std::string_view explanation);
 void draw_figures(const CapPage& page, const Palette& palette);
 void draw_figure_view(const FigureView& view, const Palette& palette);

@@ -156,6 +156,11 @@ void select_capability(AppState& state, GuiContext& gui, std::string_view model_
 std::optional<CapabilityRef> draw_reading_block(const AskReading& reading, std::string_view model_id,
                                                 std::string_view key, std::string_view display_title,
                                                 const Palette& palette, bool own, std::string_view ask_text) {
+    // The answer to the question comes before anything else: it is what the user asked for.
+    if (own && reading.answered && reading.answer) {
+        draw_value_row_frame(*reading.answer, palette, true);
+        add_space(4.0f);
+    }
     WrapRow title;
     row_label(title, "Read as:", kBold, palette.text);
     row_label(title, display_title, kBold, palette.accent);
@@ -166,6 +171,8 @@ std::optional<CapabilityRef> draw_reading_block(const AskReading& reading, std::
         label("Read from the question: " + read_inputs_text(reading.inputs) + ".", TextStyle::Body, palette.weak_text);
     if (own && !reading.implied.empty())
         label(implied_text(reading.implied), TextStyle::Body, palette.weak_text);
+    if (own && !reading.multiplied.empty())
+        label(multiplied_text(reading.multiplied), TextStyle::Body, palette.weak_text);
 
     std::optional<CapabilityRef> chosen;
     std::optional<WrapRow> others;
@@ -178,6 +185,15 @@ std::optional<CapabilityRef> draw_reading_block(const AskReading& reading, std::
         if (auto clicked = row_link(*others, text, alternative, palette.accent)) chosen = std::move(clicked);
     }
     return chosen;
+}
+
+const AskReading* own_reading(const AppState& state) {
+    const CapPage* page = capability_page(state);
+    if (!page || !state.ask_reading || !page->model) return nullptr;
+    const CapabilityRef shown(page->model->id, page->cap_key);
+    if (state.reading_capability != shown || !same_capability(state.ask_reading->hit, shown.first, shown.second))
+        return nullptr;
+    return &*state.ask_reading;
 }
 
 std::optional<SearchHitRow> draw_reading_card(const AppState& state, float width, const Palette& palette) {

@@ -63,19 +63,25 @@ std::string_view outcome_title(std::string_view outcome) {
 
 int figure_columns(float width) { return width < kFigureColumnsFrom ? 1 : 2; }
 
-void draw_value_row(const ValueRow& row, const Palette& palette) {
+void draw_value_row(const ValueRow& row, const Palette& palette, bool answer) {
     const float available = ImGui::GetContentRegionAvail().x;
     const ImVec2 start = ImGui::GetCursorScreenPos();
     ImGui::BeginGroup();
     ImGui::PushTextWrapPos(ImGui::GetCursorPosX() + std::max(available - 60.0f, 1.0f));
-    // One paragraph, so that the value never parts from its unit.
+    // One paragraph, so that the value never parts from its unit, nor an approximation from what it is
+    // and the exact value beside it.
     const std::string value = shown_value_text(row.value_text);
     const std::string unit = row.unit.empty() ? std::string() : " " + row.unit;
+    const bool approximate = !row.approximation.empty();
+    const std::string approximation = approximate ? "  \u2014 " + row.approximation + "; exact " : std::string();
+    const std::string exact = approximate ? row.exact_text + unit : std::string();
     const TextRun runs[] = {
         run(row.name, kMonospace, 17.0f, palette.accent),
         run(" = ", kMonospace, 17.0f, palette.weak_text),
         run(value, kBold, 19.0f, palette.text),
         run(unit, kProportional, 16.0f, palette.text),
+        run(approximation, kProportional, 16.0f, palette.weak_text),
+        run(exact, kBold, 16.0f, palette.text),
     };
     wrapped_text(runs);
     for (const TextRun& r : runs)
@@ -91,21 +97,30 @@ void draw_value_row(const ValueRow& row, const Palette& palette) {
     if (button("Copy")) ImGui::SetClipboardText(copied_value_text(row).c_str());
     ImGui::PopID();
     if (ImGui::IsItemHovered()) ImGui::SetTooltip("Copy every digit");
-    if (!row.label.empty()) label(row.label, TextStyle::Body, palette.weak_text);
+    if (answer) {
+        label(row.label.empty() ? std::string(kAnswerMark) : row.label + " \u00b7 " + std::string(kAnswerMark),
+              TextStyle::Body, palette.weak_text);
+    } else if (!row.label.empty()) {
+        label(row.label, TextStyle::Body, palette.weak_text);
+    }
 }
 
-void draw_outcome_panel(const ComputeResult& result, const Palette& palette) {
+void draw_value_row_frame(const ValueRow& row, const Palette& palette, bool answer) {
+    const std::string probe = "row:" + row.name;
+    const FrameStyle style{palette.input_bg, answer ? std::optional(palette.accent) : std::nullopt, ImVec2(12.0f, 8.0f),
+                           8.0f, 2.0f};
+    Frame frame(style, ImGui::GetContentRegionAvail().x, probe);
+    draw_value_row(row, palette, answer);
+}
+
+void draw_outcome_panel(const ComputeResult& result, const Palette& palette, std::optional<std::string_view> answer) {
     label(outcome_title(result.outcome), kBold, 17.0f, result.solved ? palette.good : palette.bad);
     if (!result.solved) {
         label(result.message, TextStyle::Body, palette.text);
         return;
     }
-    const FrameStyle row_frame{palette.input_bg, std::nullopt, ImVec2(12.0f, 8.0f), 8.0f};
     for (const ValueRow& row : result.values) {
-        {
-            Frame frame(row_frame, ImGui::GetContentRegionAvail().x);
-            draw_value_row(row, palette);
-        }
+        draw_value_row_frame(row, palette, answer == row.name);
         add_space(2.0f);
     }
     if (!result.method.empty()) label(result.method, TextStyle::Body, palette.weak_text);

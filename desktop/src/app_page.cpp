@@ -266,8 +266,12 @@ void draw_capability_page(AppState& state, GuiContext& gui, float width, const P
     add_space(10.0f);
     if (page->result) {
         {
+            // The row that answers the question the page was opened with is marked.
+            const AskReading* reading = own_reading(state);
+            std::optional<std::string_view> answer;
+            if (reading && reading->answer) answer = reading->answer->name;
             Card card(palette, width);
-            draw_outcome_panel(*page->result, palette);
+            draw_outcome_panel(*page->result, palette, answer);
         }
         add_space(10.0f);
         if (page->result->solved && page->result->explanation) {

@@ -186,7 +186,7 @@ Frame::~Frame() {
     const ImVec2 end(start_.x + width_, ImGui::GetItemRectMax().y + style_.margin.y);
     splitter_.SetCurrentChannel(list_, 0);
     list_->AddRectFilled(start_, end, to_u32(style_.fill), style_.radius);
-    if (style_.stroke) list_->AddRect(start_, end, to_u32(*style_.stroke), style_.radius, 0, 1.0f);
+    if (style_.stroke) list_->AddRect(start_, end, to_u32(*style_.stroke), style_.radius, 0, style_.stroke_width);
     splitter_.Merge(list_);
     ImGui::SetCursorScreenPos(start_);
     ImGui::Dummy(ImVec2(width_, end.y - start_.y));

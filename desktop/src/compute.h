@@ -20,6 +20,11 @@ struct ValueRow {
     std::string value_text;  // the short display text
     std::string full_text;   // every digit, for copying
     std::string unit;        // "" for none and for the dimensionless "1"
+    // An approximate value that shows other digits than the exact one: what the approximation is
+    // ("non-relativistic approximation, h/(mv)"), and the exact value in this row's unit beside it.
+    // Both empty where the value is exact or agrees with the exact one in the digits shown.
+    std::string approximation{};
+    std::string exact_text{};
     friend bool operator==(const ValueRow&, const ValueRow&) = default;
 };
 
@@ -54,9 +59,15 @@ FormRequest form_request(const CapFormInit& form);
 vorn::Json explanation_value(std::string_view type, std::string_view trimmed_value);
 
 // The reply text read into a result. `cap` and `explain` are the capability's display record and
-// explanation templates (nullptr when the description has none).
+// explanation templates (nullptr when the description has none); `procedure` the capability's record in
+// the model, whose outputs say which approximate another (nullptr: none does).
 ComputeResult read_compute_reply(std::string_view reply, const CapFormInit& form, const vorn::Json& explain_inputs,
-                                 const CapData* cap, const Explain* explain, double elapsed_ms);
+                                 const CapData* cap, const Explain* explain, double elapsed_ms,
+                                 const vorn::ProcedureSpec* procedure = nullptr);
+
+// The value rows of a solved reply (a JSON object) as a result shows them; none for another outcome.
+std::vector<ValueRow> reply_value_rows(const vorn::Json& reply, const CapFormInit& form, const CapData* cap,
+                                       const vorn::ProcedureSpec* procedure);
 
 // Computes the form on the calling thread with the model's registry. Never fails: every problem of the
 // engine is an outcome in the result. A fault inside the engine is not caught here.

@@ -248,9 +248,9 @@ std::vector<FigureImage> figure_images_from_list(std::string_view list_text, boo
 }
 
 std::vector<FigureImage> figures_for_result(const vorn::ModelRegistry& (*registry)(), std::string_view request_text,
-                                            bool dark, float scale) {
+                                            bool dark, float scale, vorn::SweepClock clock) {
     const vorn::ModelRegistry& model = registry();
-    return figure_images_from_list(vorn::figure_list_json(model, request_text), dark, scale);
+    return figure_images_from_list(vorn::figure_list_json(model, request_text, std::move(clock)), dark, scale);
 }
 
 }  // namespace zemrak

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "engine/engine.h"
+#include "figures/figures.h"
 
 namespace zemrak {
 
@@ -71,6 +72,6 @@ std::uint32_t raster_side(double side, float scale);
 // drawn; a missing or non-text member reads as empty. A text that is not such an array gives none.
 std::vector<FigureImage> figure_images_from_list(std::string_view list_text, bool dark, float scale);
 std::vector<FigureImage> figures_for_result(const vorn::ModelRegistry& (*registry)(), std::string_view request_text,
-                                            bool dark, float scale);
+                                            bool dark, float scale, vorn::SweepClock clock = {});
 
 }  // namespace zemrak

@@ -1,4 +1,5 @@
 // The compute request of a form and the reading of the engine's reply.
+#include <algorithm>
 #include <charconv>
 #include <chrono>
 #include <cmath>
@@ -104,6 +105,31 @@ ValueRow value_row(const ReplyRow& row, const CapFormInit& form, const CapData* 
     return out;
 }
 
+// The rows of the outputs that approximate another and show other digits than it, labelled as such with
+// the exact value beside them.
+void label_approximations(std::vector<ValueRow>& rows, const std::vector<ReplyRow>& reply,
+                          const vorn::ProcedureSpec& procedure) {
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        const auto spec = std::ranges::find(procedure.outputs, reply[i].name, &vorn::OutputSpec::symbol);
+        if (spec == procedure.outputs.end() || spec->approximates.empty()) continue;
+        const auto exact = std::ranges::find(reply, spec->approximates, &ReplyRow::name);
+        if (exact == reply.end()) continue;
+        if (auto shown = vorn::approximation_shown(*spec, reply[i].value, reply[i].unit, exact->value, exact->unit)) {
+            rows[i].approximation = std::move(shown->label);
+            rows[i].exact_text = std::move(shown->exact_text);
+        }
+    }
+}
+
+std::vector<ValueRow> value_rows(const std::vector<ReplyRow>& rows, const CapFormInit& form, const CapData* cap,
+                                 const vorn::ProcedureSpec* procedure) {
+    std::vector<ValueRow> out;
+    out.reserve(rows.size());
+    for (const ReplyRow& row : rows) out.push_back(value_row(row, form, cap));
+    if (procedure) label_approximations(out, rows, *procedure);
+    return out;
+}
+
 std::string method_line(const Json& reply) {
     const std::string* name = string_member(reply, "name");
     const std::string* equation = string_member(reply, "equation");
@@ -188,8 +214,16 @@ FormRequest form_request(const CapFormInit& form) {
     return {vorn::write_json(request), std::move(explain_inputs)};
 }
 
+std::vector<ValueRow> reply_value_rows(const Json& reply, const CapFormInit& form, const CapData* cap,
+                                       const vorn::ProcedureSpec* procedure) {
+    const std::string* outcome = string_member(reply, "outcome");
+    if (!outcome || *outcome != "SOLVED") return {};
+    return value_rows(reply_rows(reply, form), form, cap, procedure);
+}
+
 ComputeResult read_compute_reply(std::string_view reply_text, const CapFormInit& form, const Json& explain_inputs,
-                                 const CapData* cap, const Explain* explain, double elapsed_ms) {
+                                 const CapData* cap, const Explain* explain, double elapsed_ms,
+                                 const vorn::ProcedureSpec* procedure) {
     auto parsed = vorn::parse_json(reply_text);
     const Json reply = parsed ? std::move(*parsed) : Json::null();
 
@@ -202,7 +236,7 @@ ComputeResult read_compute_reply(std::string_view reply_text, const CapFormInit&
     if (!result.solved) return result;
 
     const std::vector<ReplyRow> rows = reply_rows(reply, form);
-    for (const ReplyRow& row : rows) result.values.push_back(value_row(row, form, cap));
+    result.values = value_rows(rows, form, cap, procedure);
     result.method = method_line(reply);
     if (const Json* assumptions = reply.find("assumptions"); assumptions && assumptions->is_array())
         for (const Json& item : assumptions->items())
@@ -228,7 +262,8 @@ ComputeOutput compute_request(const BundledModel& model, const CapFormInit& form
         if (auto it = description->explain.find(form.capability_key); it != description->explain.end())
             explain = &it->second;
     }
-    ComputeResult result = read_compute_reply(reply, form, request.explain_inputs, cap, explain, elapsed_ms);
+    ComputeResult result = read_compute_reply(reply, form, request.explain_inputs, cap, explain, elapsed_ms,
+                                              vorn::find_record_by_key(registry.procedures, form.capability_key));
     return {std::move(result), std::move(request.text)};
 }
 

@@ -13,6 +13,7 @@
 #include <variant>
 #include <vector>
 
+#include "compute.h"
 #include "engine/json.h"
 
 namespace zemrak {
@@ -110,8 +111,16 @@ struct AskReading {
     // The values taken from what the question names, as the reply says them ("m: the electron mass,
     // 9.1093837139e-31 kg").
     std::vector<std::string> implied;
+    // The values worked out from a multiplier the question writes before them, as the reply says them
+    // ("T: 300 K, half of 600 K").
+    std::vector<std::string> multiplied;
     std::optional<std::string> target;
     bool answered = false;
+    // The output the question asks for, as the reply names it; none where it asks for none.
+    std::optional<std::string> asked;
+    // The answer to the question, where the reader computed it: the row of the asked output, or of the
+    // capability's main output where the question asks for none.
+    std::optional<ValueRow> answer;
 };
 
 // What a question without a reading leaves: a message and the closest capabilities.
@@ -134,6 +143,9 @@ ReadInput split_value_unit(std::string name, std::string_view text);
 // The line a reading shows of the values taken from what the question names: "Taken from what the
 // question names: m: the electron mass, 9.1093837139e-31 kg." (several joined by "; "); empty for none.
 std::string implied_text(const std::vector<std::string>& implied);
+// The same of the values worked out from a multiplier: "Worked out from the question: T: 300 K, half of
+// 600 K."; empty for none.
+std::string multiplied_text(const std::vector<std::string>& multiplied);
 
 // The engine's entries a question goes through; tests give their own replies.
 struct AskEngine {
@@ -141,6 +153,9 @@ struct AskEngine {
     SearchEngine search;  // the uncached search, for the score
     // The closest capabilities of a question read as nothing (the cached search).
     std::function<std::vector<SearchHitRow>(std::string_view query, std::size_t limit)> closest;
+    // The value rows of a computed answer (the reply's "answer") of a capability, as its page shows them
+    // but each read on its own; none given: a reading carries no answer row.
+    std::function<std::vector<ValueRow>(std::string_view capability, const vorn::Json& answer)> answer_rows;
 };
 
 // The question read through `engine`.

@@ -86,6 +86,17 @@ float score_of(const AskEngine& engine, std::string_view question, const std::st
     return 0.0f;
 }
 
+// The row that answers the question: the asked output's, else the main output's (the answer's "target").
+std::optional<ValueRow> answer_row(std::vector<ValueRow> rows, const Json& answer,
+                                   const std::optional<std::string>& asked) {
+    const std::string* main = member_text(answer, "target");
+    const std::string* name = asked ? &*asked : main;
+    if (!name) return std::nullopt;
+    for (ValueRow& row : rows)
+        if (row.name == *name) return std::move(row);
+    return std::nullopt;
+}
+
 bool same_capability(const SearchHitRow& a, const SearchHitRow& b) { return a.model_id == b.model_id && a.key == b.key; }
 
 AskReading reading_of(const AskEngine& engine, std::string_view question, const Json& reply,
@@ -117,6 +128,9 @@ AskReading reading_of(const AskEngine& engine, std::string_view question, const 
     reading.outcome = text_or_empty(reply, "outcome");
     const Json* answer = reply.is_object() ? reply.find("answer") : nullptr;
     reading.answered = reading.outcome != "AMBIGUOUS" && answer && !answer->is_null();
+    if (const std::string* asked = member_text(reply, "target")) reading.asked = *asked;
+    if (reading.answered && engine.answer_rows)
+        reading.answer = answer_row(engine.answer_rows(capability, *answer), *answer, reading.asked);
     reading.message = text_or_empty(reply, "message");
     const auto texts = [&](std::string_view name, std::vector<std::string>& into) {
         if (const Json* list = member_of_type(reply, name, Json::Type::Array))
@@ -125,6 +139,7 @@ AskReading reading_of(const AskEngine& engine, std::string_view question, const 
     };
     texts("needs", reading.needs);
     texts("implied", reading.implied);
+    texts("multiplied", reading.multiplied);
     return reading;
 }
 
@@ -155,9 +170,21 @@ ReadInput split_value_unit(std::string name, std::string_view text) {
     return {std::move(name), std::string(trimmed), ""};
 }
 
-std::string implied_text(const std::vector<std::string>& implied) {
-    if (implied.empty()) return {};
-    return std::string(vorn::kImpliedValuesLead) + vorn::join_texts(implied, "; ") + ".";
+namespace {
+
+// One line of what a reading took beside the values written: the lead, the texts joined by "; " and a
+// full stop; empty for none.
+std::string said_line(std::string_view lead, const std::vector<std::string>& texts) {
+    if (texts.empty()) return {};
+    return std::string(lead) + vorn::join_texts(texts, "; ") + ".";
+}
+
+}  // namespace
+
+std::string implied_text(const std::vector<std::string>& implied) { return said_line(vorn::kImpliedValuesLead, implied); }
+
+std::string multiplied_text(const std::vector<std::string>& multiplied) {
+    return said_line(vorn::kMultipliedValuesLead, multiplied);
 }
 
 AskResult ask_question(const AskEngine& engine, std::string_view question) {

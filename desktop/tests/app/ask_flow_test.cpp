@@ -297,6 +297,67 @@ TEST(ReadingBlock, ShowsTheCaseValueTakenFromTheQuestion) {
     }
 }
 
+// A question read and computed: the first value on the page is the answer to it, at the top of the
+// reading card, and the answer list marks that row; an approximation whose digits differ from the exact
+// value's says so with the exact value beside it, one that agrees says nothing.
+TEST(ReadingBlock, TheAnswerComesFirstAndItsRowIsMarkedInTheList) {
+    const struct {
+        const char* question;
+        const char* output;
+        std::vector<const char*> approximations;  // rows labelled as approximations
+    } cases[] = {
+        {"An electron moves at 0.5c. What is its de Broglie wavelength?", "lambda_rel_nm", {"p", "lam", "lambda_nm"}},
+        {"Electrons are accelerated through a potential difference of 1 MV. What is their de Broglie wavelength?",
+         "lambda_rel", {"lambda_nonrel", "lambda_nonrel_nm"}},
+        {"What is the stopping potential for 200 nm light on a metal with work function 4.3 eV?", "V_stop", {}},
+        {"An electron moves at 1000 m/s. What is its de Broglie wavelength?", "lam", {}},
+    };
+    for (const auto& c : cases) {
+        Headless app;
+        app.state->ask_text = c.question;
+        zemrak::submit_question(*app.state, app.gui);
+        ASSERT_EQ(app.state->generation, 1u) << c.question;
+        app.run_workers();
+        app.settle();
+        const zemrak::CapPage* page = zemrak::capability_page(*app.state);
+        ASSERT_TRUE(page && page->result && page->result->solved) << c.question;
+
+        // The value rows top down: the answer's, then the list in the capability's order.
+        std::vector<const zemrak::ProbeItem*> rows;
+        for (const zemrak::ProbeItem& item : app.probe.items)
+            if (item.text.starts_with("row:")) rows.push_back(&item);
+        std::ranges::sort(rows, {}, [](const zemrak::ProbeItem* item) { return item->min.y; });
+        ASSERT_EQ(rows.size(), page->result->values.size() + 1) << c.question;
+        EXPECT_EQ(rows.front()->text, std::string("row:") + c.output) << c.question;
+        const zemrak::ProbeItem* read_as = app.probe.find("Read as:");
+        ASSERT_NE(read_as, nullptr);
+        EXPECT_LT(rows.front()->max.y, read_as->min.y) << c.question << ": the answer before anything else";
+        for (std::size_t i = 1; i < rows.size(); ++i)
+            EXPECT_EQ(rows[i]->text, "row:" + page->result->values[i - 1].name) << c.question << ": the outputs' order";
+
+        // The answer and its row in the list say that they answer the question; no other row does.
+        const auto marked = std::ranges::count_if(app.probe.items, [](const zemrak::ProbeItem& item) {
+            return item.text.ends_with(zemrak::kAnswerMark);
+        });
+        EXPECT_EQ(marked, 2) << c.question;
+        const auto row = std::ranges::find(page->result->values, std::string(c.output), &zemrak::ValueRow::name);
+        ASSERT_NE(row, page->result->values.end());
+        EXPECT_TRUE(app.probe.contains(row->label + " \u00b7 " + std::string(zemrak::kAnswerMark))) << c.question;
+
+        for (const zemrak::ValueRow& value : page->result->values) {
+            const bool labelled = std::ranges::find(c.approximations, value.name) != c.approximations.end();
+            EXPECT_EQ(!value.approximation.empty(), labelled) << c.question << ": " << value.name;
+            if (!labelled) continue;
+            EXPECT_TRUE(app.probe.contains("  \u2014 " + value.approximation + "; exact ")) << value.name;
+            EXPECT_TRUE(app.probe.contains(value.exact_text + " " + value.unit)) << value.name;
+        }
+        const bool any_labelled = std::ranges::any_of(app.probe.items, [](const zemrak::ProbeItem& item) {
+            return item.text.find("approximation, ") != std::string::npos;
+        });
+        EXPECT_EQ(any_labelled, !c.approximations.empty()) << c.question;
+    }
+}
+
 // A documented question that the package does not answer reads as no capability: the box with the
 // closest capabilities, and the page stays.
 TEST(SubmitQuestion, ADocumentedQuestionWithoutAnAnswerFallsBack) {

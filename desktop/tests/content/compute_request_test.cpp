@@ -1,10 +1,13 @@
 // The compute request of a form, the explanation's inputs, and the reading of the engine's reply.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "compute.h"
+#include "search.h"
 #include "content_support.h"
 
 namespace content_compute_request_test {
@@ -190,6 +193,92 @@ TEST(ComputeReply, RowsMethodAndAssumptions) {
     const ComputeResult assumed = read_compute_reply(
         R"({"outcome":"SOLVED","assumptions":["non-relativistic",3,"vacuum"]})", form, Json::object(), &cap, nullptr, 0.0);
     EXPECT_EQ(assumed.assumptions, (std::vector<std::string>{"non-relativistic", "vacuum"}));
+}
+
+// A value given by an approximate formula beside the exact one says what it is and shows the exact value
+// in its own unit, where the two differ in the digits shown; where they agree, the row is as any other.
+TEST(ComputeReply, AnApproximationThatShowsOtherDigitsIsLabelledWithTheExactValueBeside) {
+    vorn::ProcedureSpec procedure;
+    const auto output = [](std::string symbol, std::string approximates, std::string label) {
+        vorn::OutputSpec spec;
+        spec.symbol = std::move(symbol);
+        spec.approximates = std::move(approximates);
+        spec.approximation = std::move(label);
+        return spec;
+    };
+    procedure.outputs = {output("p", "p_rel", "non-relativistic approximation, m v"), output("p_rel", "", ""),
+                         output("lam", "lam_rel_nm", ""), output("lam_rel_nm", "", ""), output("q", "q_rel", ""),
+                         output("q_rel", "", ""), output("r", "absent", "")};
+    const char* reply = R"({"outcome":"SOLVED","values":[["p",1.36546226723e-22,"kg*m/s"],)"
+                        R"(["p_rel",1.5767000151e-22,"kg*m/s"],["lam",4.85262047076e-12,"m"],)"
+                        R"(["lam_rel_nm",0.0042024926026,"nm"],["q",2.0000001,""],["q_rel",2.0000002,""],["r",1,""]]})";
+    const ComputeResult result =
+        read_compute_reply(reply, form_of({}), Json::object(), nullptr, nullptr, 0.0, &procedure);
+    struct Row {
+        const char* name;
+        const char* approximation;
+        const char* exact_text;
+        const char* why;
+    };
+    const Row rows[] = {
+        {"p", "non-relativistic approximation, m v", "1.5767e-22", "a momentum 15 % short of the exact one"},
+        {"p_rel", "", "", "the exact value itself"},
+        {"lam", "approximation", "4.20249e-12", "no label of its own; the exact value in m, as lam is"},
+        {"lam_rel_nm", "", "", "the exact value itself"},
+        {"q", "", "", "the two agree in the digits shown"},
+        {"r", "", "", "what it approximates is not in the answer"},
+    };
+    ASSERT_EQ(result.values.size(), 7u);
+    for (const Row& r : rows) {
+        const auto row = std::ranges::find(result.values, std::string(r.name), &ValueRow::name);
+        ASSERT_NE(row, result.values.end()) << r.name;
+        EXPECT_EQ(row->approximation, r.approximation) << r.why;
+        EXPECT_EQ(row->exact_text, r.exact_text) << r.why;
+    }
+    // Without the capability's record nothing is known to approximate anything.
+    for (const ValueRow& row : read_compute_reply(reply, form_of({}), Json::object(), nullptr, nullptr, 0.0).values)
+        EXPECT_TRUE(row.approximation.empty() && row.exact_text.empty()) << row.name;
+}
+
+// The model's own approximations, computed: labelled where relativity shows in the digits, not where it
+// does not. Exact values from h/(gamma m v) and p = sqrt(K (K + 2 m c^2))/c.
+TEST(ComputeRequest, TheModelsApproximationsAreLabelledWhereRelativityShows) {
+    struct Case {
+        const char* key;
+        std::vector<std::pair<const char*, const char*>> inputs;  // name, value and unit
+        std::vector<std::pair<const char*, const char*>> labelled;  // output, exact value in its unit
+        const char* why;
+    };
+    const Case cases[] = {
+        {"de_broglie_wavelength_mv", {{"m", "9.1093837139e-31 kg"}, {"v", "0.5 c"}},
+         {{"p", "1.5767e-22"}, {"lam", "4.20249e-12"}, {"lambda_nm", "0.00420249"}}, "an electron at half the speed of light"},
+        {"de_broglie_wavelength_mv", {{"m", "9.1093837139e-31 kg"}, {"v", "1000 m/s"}}, {}, "an electron at 1000 m/s"},
+        {"de_broglie_accelerated", {{"V", "1 MV"}, {"particle", "electron"}},
+         {{"lambda_nonrel", "8.71919e-13"}, {"lambda_nonrel_nm", "0.000871919"}}, "an electron through 1 MV"},
+        {"de_broglie_accelerated", {{"V", "1 V"}, {"particle", "proton"}}, {}, "a proton through 1 V"},
+    };
+    for (const Case& c : cases) {
+        std::optional<CapFormInit> form = build_capability_form(c.key);
+        ASSERT_TRUE(form) << c.key;
+        for (InputField& f : form->inputs)
+            for (const auto& [name, value] : c.inputs)
+                if (f.name == name) {
+                    const ReadInput read = split_value_unit(name, value);
+                    f.value = read.value;
+                    f.unit = read.unit;
+                }
+        const ComputeOutput out = compute_request(bundled_models()[0], *form);
+        ASSERT_TRUE(out.result.solved) << c.why << ": " << out.result.message;
+        for (const ValueRow& row : out.result.values) {
+            const auto labelled = std::ranges::find(c.labelled, row.name, [](const auto& l) { return std::string(l.first); });
+            if (labelled == c.labelled.end()) {
+                EXPECT_TRUE(row.approximation.empty()) << c.why << ": " << row.name << " " << row.approximation;
+                continue;
+            }
+            EXPECT_TRUE(row.approximation.starts_with("non-relativistic approximation, ")) << c.why << ": " << row.name;
+            EXPECT_EQ(row.exact_text, labelled->second) << c.why << ": " << row.name;
+        }
+    }
 }
 
 TEST(ComputeReply, TheExplanationTakesTheFirstTemplateThatFills) {

@@ -152,7 +152,7 @@ TEST(FigureTextRaster, WidthsWereMeasuredFromTheEmbeddedFonts) {
 }
 
 // The figures of a worked example as the desktop gets them: its form computed, then the figures of that
-// request on the same thread.
+// request on the same thread, with no time limit (as many as on a quiet machine).
 std::vector<std::string> worked_example_figures(std::string_view key) {
     const std::optional<zemrak::CapFormInit> form = zemrak::build_capability_form(key);
     if (!form) {
@@ -160,7 +160,8 @@ std::vector<std::string> worked_example_figures(std::string_view key) {
         return {};
     }
     const zemrak::ComputeOutput output = zemrak::compute_request(zemrak::bundled_models()[0], *form);
-    const auto list = vorn::parse_json(vorn::figure_list_json(quantum_physics::model_registry(), output.request_text));
+    const auto list = vorn::parse_json(
+        vorn::figure_list_json(quantum_physics::model_registry(), output.request_text, vorn::still_sweep_clock()));
     std::vector<std::string> svgs;
     if (list && list->is_array())
         for (const vorn::Json& figure : list->items())

@@ -237,7 +237,8 @@ Decoded rsvg_convert(const std::filesystem::path& conf, const std::filesystem::p
     return decoded;
 }
 
-// The figures of two worked examples, as the figure entry writes them.
+// The figures of two worked examples, as the figure entry writes them with no time limit: the same on any
+// machine, however busy.
 std::vector<std::string> model_figures() {
     const char* requests[] = {
         R"({"key":"barrier_transmission","inputs":{"E":"1 eV","V0":"2 eV","a":"0.5 nm","m":"9.109e-31 kg"},"target":null})",
@@ -245,7 +246,8 @@ std::vector<std::string> model_figures() {
     };
     std::vector<std::string> svgs;
     for (const char* request : requests) {
-        auto list = vorn::parse_json(vorn::figure_list_json(quantum_physics::model_registry(), request));
+        auto list = vorn::parse_json(
+            vorn::figure_list_json(quantum_physics::model_registry(), request, vorn::still_sweep_clock()));
         if (!list || !list->is_array()) continue;
         for (const vorn::Json& figure : list->items())
             if (const vorn::Json* svg = figure.find("svg"); svg && svg->is_string()) svgs.push_back(svg->text());
@@ -324,7 +326,7 @@ TEST(FigureImages, FromTheFigureList) {
 TEST(FigureImages, OfAComputedResult) {
     const char* request = R"({"key":"photon_energy","inputs":{"lam":"5e-07 m"},"target":null})";
     const std::vector<zemrak::FigureImage> images =
-        zemrak::figures_for_result(&quantum_physics::model_registry, request, true, 0.5f);
+        zemrak::figures_for_result(&quantum_physics::model_registry, request, true, 0.5f, vorn::still_sweep_clock());
     ASSERT_FALSE(images.empty()) << "the figure entry computes the answer itself on a fresh thread";
     for (const zemrak::FigureImage& image : images) {
         EXPECT_TRUE(image.slug.starts_with("photon-energy")) << image.slug;
@@ -410,7 +412,7 @@ TEST(FigureTexts, InputTextsOfASolvedRequest) {
     };
     for (const auto& c : cases) {
         const std::vector<zemrak::FigureImage> images =
-            zemrak::figures_for_result(&quantum_physics::model_registry, c.request, false, 1.0f);
+            zemrak::figures_for_result(&quantum_physics::model_registry, c.request, false, 1.0f, vorn::still_sweep_clock());
         ASSERT_FALSE(images.empty()) << c.request;
         for (const zemrak::FigureImage& image : images) {
             EXPECT_NE(image.svg.find(c.echo), std::string::npos) << c.request << " " << image.slug;

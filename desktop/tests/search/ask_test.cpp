@@ -2,6 +2,8 @@
 // from the reply (each optional), the alternatives kept, and the messages of a question read as nothing.
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -49,8 +51,19 @@ struct FakeAsk {
     std::string search_reply = "[]";
     std::vector<std::string> asked = {};
     std::vector<std::pair<std::string, std::size_t>> searched = {}, closest = {};
+    // The rows of an answer: one per entry of its "values", named and valued as written.
+    bool rows = false;
 
     zemrak::AskEngine engine() {
+        std::function<std::vector<zemrak::ValueRow>(std::string_view, const vorn::Json&)> answer_rows;
+        if (rows)
+            answer_rows = [](std::string_view, const vorn::Json& answer) {
+                std::vector<zemrak::ValueRow> out;
+                if (const vorn::Json* values = answer.is_object() ? answer.find("values") : nullptr)
+                    for (const vorn::Json& value : values->items())
+                        out.push_back({value.items()[0].text(), "", vorn::write_json(value.items()[1]), "", ""});
+                return out;
+            };
         return {[this](std::string_view q) {
                     asked.emplace_back(q);
                     return vorn::parse_json(reply).value_or(vorn::Json());  // text that is no JSON: null
@@ -63,7 +76,8 @@ struct FakeAsk {
                     closest.emplace_back(std::string(q), limit);
                     return std::vector<SearchHitRow>{zemrak::make_search_hit("quantum_physics", "photon_energy", "", 1.5f, ""),
                                                      zemrak::make_search_hit("quantum_physics", "compton_scattering", "", 1.0f, "")};
-                }};
+                },
+                answer_rows};
     }
     zemrak::AskResult ask(std::string_view question) { return zemrak::ask_question(engine(), question); }
 };
@@ -229,6 +243,28 @@ TEST(AskReading, ValuesTakenFromWhatTheQuestionNamesAreShownAsOneLine) {
     }
 }
 
+TEST(AskReading, ValuesWorkedOutFromAMultiplierAreShownAsOneLine) {
+    const struct {
+        const char* reply;
+        std::vector<std::string> multiplied;
+        std::string line;
+    } cases[] = {
+        {R"({"capability":"wien_peak","multiplied":["T: 300 K, half of 600 K"]})", {"T: 300 K, half of 600 K"},
+         "Worked out from the question: T: 300 K, half of 600 K."},
+        {R"({"capability":"step_potential","multiplied":["E: 5 eV, 10 % of 50 eV",7,"V0: 3 eV, twice 1.5 eV"]})",
+         {"E: 5 eV, 10 % of 50 eV", "V0: 3 eV, twice 1.5 eV"},
+         "Worked out from the question: E: 5 eV, 10 % of 50 eV; V0: 3 eV, twice 1.5 eV."},
+        {R"({"capability":"wien_peak","multiplied":"T"})", {}, ""},
+        {R"({"capability":"wien_peak","implied":["m: the electron mass, 9.1093837139e-31 kg"]})", {}, ""},
+    };
+    for (const auto& c : cases) {
+        FakeAsk fake{c.reply};
+        const AskReading reading = std::get<AskReading>(fake.ask("q"));
+        EXPECT_EQ(reading.multiplied, c.multiplied) << c.reply;
+        EXPECT_EQ(zemrak::multiplied_text(reading.multiplied), c.line) << c.reply;
+    }
+}
+
 TEST(AskReading, AlternativesAreUniqueNeverTheReadingAndAtMostSix) {
     FakeAsk fake{R"({"capability":"photon_energy","alternatives":[
         {"capability":"photon_energy"},{"capability":"compton_scattering","name":"C"},{"capability":"compton_scattering"},
@@ -239,6 +275,85 @@ TEST(AskReading, AlternativesAreUniqueNeverTheReadingAndAtMostSix) {
     for (const SearchHitRow& row : reading.alternatives) EXPECT_EQ(row.score, 0.0f);
     EXPECT_EQ(reading.alternatives[0].name, "Compton scattering");  // the index's name wins
     EXPECT_EQ(reading.alternatives[2].name, "Bee");
+}
+
+// A reading computed by the reader carries the answer to its question: the row of the output the reply
+// names as asked, else of the answer's main output; none where nothing was computed.
+TEST(AskReading, TheAnswerIsTheAskedOutputsRowElseTheMainOnes) {
+    const char* answer = R"("answer":{"outcome":"SOLVED","target":"lam","values":[["p",1.5,"kg*m/s"],["lam",2.5,"m"],["lam_rel",2.25,"m"]]})";
+    struct Case {
+        std::string reply;
+        bool rows;
+        std::optional<std::string> asked;
+        std::optional<std::string> row;  // the answer row's name
+        const char* why;
+    };
+    const Case cases[] = {
+        {R"({"capability":"k","target":"lam_rel","outcome":"SOLVED",)" + std::string(answer) + "}", true, "lam_rel",
+         "lam_rel", "the asked output, though another is the main one"},
+        {R"({"capability":"k","target":null,"outcome":"SOLVED",)" + std::string(answer) + "}", true, std::nullopt, "lam",
+         "no output asked: the main one"},
+        {R"({"capability":"k","target":"gone","outcome":"SOLVED",)" + std::string(answer) + "}", true, "gone",
+         std::nullopt, "an asked output the answer lacks"},
+        {R"({"capability":"k","target":"lam_rel","outcome":"AMBIGUOUS",)" + std::string(answer) + "}", true, "lam_rel",
+         std::nullopt, "an ambiguous reading answers nothing"},
+        {R"({"capability":"k","target":"lam_rel","outcome":"NEEDS_INPUT","answer":null})", true, "lam_rel",
+         std::nullopt, "nothing computed"},
+        {R"({"capability":"k","target":7,"outcome":"SOLVED",)" + std::string(answer) + "}", true, std::nullopt, "lam",
+         "an asked output that is no text is none"},
+        {R"({"capability":"k","target":"lam_rel","outcome":"SOLVED",)" + std::string(answer) + "}", false, "lam_rel",
+         std::nullopt, "an engine that reads no rows"},
+    };
+    for (const Case& c : cases) {
+        FakeAsk fake{c.reply};
+        fake.rows = c.rows;
+        const AskReading reading = std::get<AskReading>(fake.ask("q"));
+        EXPECT_EQ(reading.asked, c.asked) << c.why;
+        ASSERT_EQ(reading.answer.has_value(), c.row.has_value()) << c.why;
+        if (c.row) {
+            EXPECT_EQ(reading.answer->name, *c.row) << c.why;
+        }
+    }
+}
+
+// The embedded reader: the answer to a question read and computed is the output it asks for, valued and
+// labelled as the page shows it. Expected values from h/(gamma m v), p = sqrt(K (K + 2 m c^2))/c,
+// V = (h c/lambda - W)/e and E = -Ry Z^2/n^2.
+TEST(AskQuestion, TheAnswerOfAQuestionReadAndComputedIsTheOutputItAsks) {
+    struct Case {
+        const char* question;
+        const char* output;
+        const char* value;
+        const char* unit;
+        const char* approximation;  // empty: an exact value, or one that agrees with the exact one
+        const char* exact_text;
+    };
+    const Case cases[] = {
+        {"An electron moves at 0.5c. What is its de Broglie wavelength?", "lambda_rel_nm", "0.00420249", "nm", "", ""},
+        {"Electrons are accelerated through a potential difference of 1 MV. What is their de Broglie wavelength?",
+         "lambda_rel", "8.71919e-13", "m", "", ""},
+        {"What is the stopping potential for 200 nm light on a metal with work function 4.3 eV?", "V_stop", "1.89921", "V",
+         "", ""},
+        {"An electron moves at 1000 m/s. What is its de Broglie wavelength?", "lam", "7.2739e-07", "m", "", ""},
+        {"What is the non-relativistic de Broglie wavelength of an electron moving at 0.5c?", "lambda_nm", "0.00485262",
+         "nm", "non-relativistic approximation, h/(mv)", "0.00420249"},
+        {"Bohr level: Z = 2, n = 3", "E_eV", "-6.04697", "eV", "", ""},
+    };
+    for (const Case& c : cases) {
+        const zemrak::AskResult result = zemrak::ask_question(c.question);
+        ASSERT_TRUE(std::holds_alternative<AskReading>(result)) << c.question;
+        const AskReading& reading = std::get<AskReading>(result);
+        ASSERT_TRUE(reading.answer) << c.question;
+        EXPECT_EQ(reading.answer->name, c.output) << c.question;
+        EXPECT_EQ(reading.answer->value_text, c.value) << c.question;
+        EXPECT_EQ(reading.answer->unit, c.unit) << c.question;
+        EXPECT_FALSE(reading.answer->label.empty()) << c.question << ": the output's meaning";
+        EXPECT_EQ(reading.answer->approximation, c.approximation) << c.question;
+        EXPECT_EQ(reading.answer->exact_text, c.exact_text) << c.question;
+    }
+    // A restatement says what it restates, since the answer stands without the rows before it.
+    const AskReading nm = std::get<AskReading>(zemrak::ask_question(cases[4].question));
+    EXPECT_EQ(nm.answer->label, "de Broglie wavelength h/(m v), the same in nm");
 }
 
 TEST(AskQuestion, VeryLongQuestionsAreRead) {

@@ -228,4 +228,67 @@ TEST(ApproximateOutputs, AQuestionGetsTheExactMomentumUnlessItAsksForTheApproxim
     EXPECT_GE(answered_alike, 1u);
 }
 
+// Every declared approximation asked in words at each speed: by a word of the approximation with the
+// words of its quantity, it is the answer; by its own symbol, it is the answer; its quantity asked plainly
+// is answered with the exact output wherever the two show other digits. Each row: the capability, the
+// approximate output, how a question says its quantity, and the question's start at a speed.
+TEST(ApproximateOutputs, EachApproximationAskedByItsWordsOrItsSymbolIsTheAnswer) {
+    struct Row {
+        const char* key;
+        const char* symbol;
+        const char* quantity;
+        std::function<std::string(double)> moving;
+    };
+    const auto accelerated = [](double beta) {
+        const double gamma = 1.0 / std::sqrt(1.0 - beta * beta);
+        return "An electron is accelerated through " + number_text((gamma - 1.0) * kElectronRestEnergyEv) + " V. ";
+    };
+    const auto mass_and_speed = [](double beta) {
+        return "de Broglie wavelength of a moving particle: m = " + number_text(kProtonMassKg) + " kg, v = " +
+               number_text(beta * kC) + " m/s. ";
+    };
+    const Row rows[] = {
+        {"de_broglie_accelerated", "lambda_nonrel", "de Broglie wavelength in m", accelerated},
+        {"de_broglie_accelerated", "lambda_nonrel_nm", "de Broglie wavelength in nm", accelerated},
+        {"de_broglie_wavelength_mv", "p", "momentum", mass_and_speed},
+        {"de_broglie_wavelength_mv", "lam", "de Broglie wavelength in m", mass_and_speed},
+        {"de_broglie_wavelength_mv", "lambda_nm", "de Broglie wavelength in nm", mass_and_speed},
+    };
+    for (const ProcedureSpec& p : registry().procedures)
+        for (const OutputSpec& out : p.outputs) {
+            if (out.approximates.empty()) continue;
+            EXPECT_TRUE(std::ranges::any_of(rows, [&](const Row& r) { return r.key == p.key && r.symbol == out.symbol; }))
+                << p.key << " declares " << out.symbol << " approximate, and no row asks for it";
+        }
+    for (const Row& r : rows) {
+        const ProcedureSpec* p = find_record_by_key(registry().procedures, r.key);
+        ASSERT_NE(p, nullptr);
+        const std::string exact = std::ranges::find(p->outputs, std::string_view(r.symbol), &OutputSpec::symbol)->approximates;
+        for (const double beta : speeds()) {
+            const std::string moving = r.moving(beta);
+            const auto expect_answer = [&](const std::string& question, const std::string& symbol) {
+                SCOPED_TRACE(question);
+                const Json reply = ask_in_words(registry(), question);
+                EXPECT_EQ(reply.find("capability")->text(), r.key) << write_json(reply);
+                EXPECT_EQ(reply.find("outcome")->text(), kSolved) << write_json(reply);
+                const Json* target = reply.find("target");
+                EXPECT_TRUE(target != nullptr && target->is_string() && target->text() == symbol) << write_json(reply);
+            };
+            for (const char* word : {"non-relativistic", "nonrelativistic", "classical", "Newtonian"})
+                expect_answer(moving + "What is its " + word + " " + r.quantity + "?", r.symbol);
+            expect_answer(moving + "What is " + r.symbol + "?", r.symbol);
+            // Asked plainly: the exact output where the digits differ.
+            const std::string plain = moving + "What is its " + r.quantity + "?";
+            const Json reply = ask_in_words(registry(), plain);
+            ASSERT_EQ(reply.find("outcome")->text(), kSolved) << plain;
+            const std::string target = reply.find("target")->text();
+            if (beta >= 0.01) {
+                EXPECT_EQ(target, exact) << plain;
+            } else {
+                EXPECT_TRUE(target == exact || target == r.symbol) << plain << " answers " << target;
+            }
+        }
+    }
+}
+
 }  // namespace ask_approximate_outputs_package_test

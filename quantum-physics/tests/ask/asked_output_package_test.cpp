@@ -224,6 +224,30 @@ TEST(AskedOutputOfTheModel, AQuantityAskedInAUnitIsAnsweredInThatUnitOrInSI) {
     EXPECT_GE(read_whole, unit_twins().size() - 2);
 }
 
+// A quantity asked in a unit of another dimension than its own, which another output gives it in (the
+// momentum asked in MeV is the momentum times c in MeV, "as pc in MeV" too): that output answers, not the
+// quantity in SI units; asked in its own dimension, or in a unit no output is in, the SI output does.
+TEST(AskedOutputOfTheModel, AQuantityAskedInTheUnitOfAnotherOutputIsThatOutput) {
+    const std::pair<const char*, const char*> asked[] = {
+        {"What is the momentum in MeV?", "pc_MeV"},   {"What is the momentum, as pc in MeV?", "pc_MeV"},
+        {"Find the momentum in MeV.", "pc_MeV"},      {"What is the momentum?", "p"},
+        {"What is the momentum in kg m/s?", "p"},     {"What is the momentum in MeV/c?", "p"},
+        {"What is the momentum in GeV?", "p"},
+    };
+    for (const char* key : {"relativistic_momentum_energy", "relativistic_speed_from_kinetic_energy"}) {
+        const auto worked = worked_question(key);
+        ASSERT_TRUE(worked) << key;
+        for (const auto& [ask, symbol] : asked) {
+            const std::string question = *worked + ". " + ask;
+            SCOPED_TRACE(question);
+            const AskReply reply = ask_in_words(registry(), question);
+            EXPECT_EQ(text_member(reply, "capability"), key) << write_json(reply);
+            EXPECT_EQ(text_member(reply, "target"), symbol) << write_json(reply);
+            EXPECT_EQ(text_member(reply, "outcome"), "SOLVED") << write_json(reply);
+        }
+    }
+}
+
 // A question, the capability it reads as, the output it asks for ("" for none) and the outcome.
 struct Reading {
     const char* question;

@@ -98,9 +98,10 @@ TEST(LevelsOfTheModel, TheEndsOfARangeGoToTheShorterAndTheLonger) {
     expect_replies(rows);
     // A range of another kind than the pair's is no end of it.
     EXPECT_EQ(inputs_json(read_in_model("blackbody_band_fraction", "Band fraction from 3000 K to 5000 K").inputs), "{}");
-    // Two bounds of one side, or of two kinds, are no range.
+    // Two bounds of one side, or of two kinds, are no range; each is a bound, no value.
     EXPECT_EQ(inputs_json(read_in_model("blackbody_band_fraction", "Band fraction above 400 nm and above 700 nm").inputs), "{}");
-    EXPECT_EQ(inputs_json(read_in_model("blackbody_band_fraction", "Band fraction above 400 nm and below 7000 K").inputs),
+    EXPECT_EQ(inputs_json(read_in_model("blackbody_band_fraction", "Band fraction above 400 nm and below 7000 K").inputs), "{}");
+    EXPECT_EQ(inputs_json(read_in_model("blackbody_band_fraction", "Band fraction above 400 nm and at 7000 K").inputs),
               R"({"T":"7000 K"})");
     // "to" joins only values with units; after a name between "between" and the ends, the second has one.
     EXPECT_EQ(inputs_json(read_in_model("blackbody_band_fraction", "Band fraction, wavelengths 400 to 700").inputs), "{}");

@@ -9,6 +9,7 @@
 #include <cmath>
 #include <map>
 
+#include "engine/units.h"
 #include "figure_test_support.h"
 #include "lib.h"
 #include "request_figures.h"
@@ -130,6 +131,58 @@ TEST(DrawnValues, ACategoryOfALineIsDrawnAsALine) {
         EXPECT_NEAR(v0b, eb, 0.01 * eb);
     }
     EXPECT_FALSE(elements_of(figure->svg, "path").empty()) << "the cells on the line are split";
+}
+
+// Two events are spacelike apart where |dt| < |dx| / c: a map over dt and dx draws that border where it
+// lies, not halfway between its points, along the line through the user's pair within a unit of the
+// document (a pixel) on each side, as the sweep over dt beside it shades it.
+TEST(DrawnValues, TheLightConeOfAMapLiesAtDxOverC) {
+    constexpr double kC = 299792458;
+    const struct {
+        const char* request;
+        double dx;  // m
+    } rows[] = {
+        {R"({"key":"spacetime_interval","inputs":{"dt":"0 ms","dx":"9e8 m"},"target":null})", 9e8},
+        {R"({"key":"spacetime_interval","inputs":{"dt":"2 s","dx":"9e8 m"},"target":null})", 9e8},
+        {R"({"key":"spacetime_interval","inputs":{"dt":"0 s","dx":"3e8 m"},"target":null})", 3e8},
+    };
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.request);
+        const Drawn d = drawn(r.request);
+        ASSERT_EQ(d.maps.size(), 1u);
+        const DrawnMap& map = d.maps[0];
+        const auto figure = std::ranges::find(d.figures, map.title, &Figure::title);
+        ASSERT_NE(figure, d.figures.end());
+        const bool dt_across = map.a.input_name == "dt";
+        const SweepAxis& dt = dt_across ? map.a : map.b;
+        ASSERT_EQ((dt_across ? map.b : map.a).input_name, "dx");
+        const auto unit = parse_unit(dt.unit);
+        ASSERT_TRUE(unit) << dt.unit;
+        const auto ring = elements_of(figure->svg, "circle", "vornp-k");
+        ASSERT_EQ(ring.size(), 1u);
+        const std::vector<CategoryPiece> pieces = category_pieces(figure->svg);
+        // Along the line through the ring, across dt: where the painted category changes.
+        const AxisSpec& along = dt_across ? map.x : map.y;
+        const double lo = std::min(along.from, along.to) + 1, hi = std::max(along.from, along.to) - 1;
+        auto at = [&](double c) { return dt_across ? DocPoint{c, ring[0].num("cy")} : DocPoint{ring[0].num("cx"), c}; };
+        std::vector<double> changes;
+        std::optional<std::string> last = category_class_at(pieces, at(lo));
+        for (double c = lo; c <= hi; c += 0.05)
+            if (const auto cls = category_class_at(pieces, at(c)); cls != last) {
+                changes.push_back(c);
+                last = cls;
+            }
+        std::size_t borders = 0;
+        for (const double side : {-1.0, 1.0}) {
+            const double border = axis_map(along, side * std::fabs(r.dx) / kC / unit->scale);
+            if (!(border > lo && border < hi)) continue;
+            ++borders;
+            const auto nearest = std::ranges::min(changes, {}, [&](double c) { return std::fabs(c - border); });
+            EXPECT_NEAR(nearest, border, 1.0) << "the border at dt = " << side * std::fabs(r.dx) / kC << " s";
+        }
+        EXPECT_EQ(changes.size(), borders) << "spacelike between the two borders, timelike beyond";
+        EXPECT_GE(borders, 1u);
+    }
 }
 
 // The quantities users saw swept the wrong way: a kinetic energy typed in MeV is no count of MeV, a

@@ -1,7 +1,8 @@
 // What a reader of the figures meets first, over the model's answered questions and the same questions
 // with one input scaled by a hundred or ten million either way: titles that name their quantity and
 // carry the unit once, never a form's typing hints; point labels that name their series whole and that
-// no curve runs through; no colour but the style sheet's. And the requests users reported, each drawing
+// no curve runs through; no colour but the style sheet's; a sweep left out named once, in the first
+// caption, and never one drawn. And the requests users reported, each drawing
 // what it should: the same figures however the clock runs inside the time window, the bars of plain
 // numbers of every size, a region of a map drawn as one, and blank cells only where no answer exists.
 #include <gtest/gtest.h>
@@ -183,6 +184,45 @@ void check_figure(const Figure& figure, const Names& names, RuleReport& report) 
     for (std::string& f : faults) report.faults.push_back(figure.slug + ": " + f);
 }
 
+// ---- Sweeps left out ----
+
+// The names of the sweeps a caption says are left out, in order: "The sweep over E is left out: ..." and
+// "The sweeps over E, a are left out: ...".
+std::vector<std::string> left_out_names(const std::string& caption) {
+    std::vector<std::string> names;
+    for (std::size_t at = caption.find(" The sweep"); at != std::string::npos; at = caption.find(" The sweep", at + 1)) {
+        const std::size_t from = caption.find(" over ", at), end = caption.find(" left out: ", at);
+        if (from == std::string::npos || end == std::string::npos) continue;
+        std::string list = caption.substr(from + 6, end - from - 6);
+        for (const std::string_view verb : {" is", " are"})
+            if (list.ends_with(verb)) list.resize(list.size() - verb.size());
+        for (std::size_t p = 0; p <= list.size();) {
+            const std::size_t comma = std::min(list.find(", ", p), list.size());
+            names.push_back(list.substr(p, comma - p));
+            p = comma + 2;
+        }
+    }
+    return names;
+}
+
+// A sweep left out is named once, in the first figure's caption, and no figure of the list sweeps it (a
+// sweep's caption reads "... as E runs from ...").
+std::vector<std::string> left_out_faults(const std::vector<Figure>& list) {
+    std::vector<std::string> faults;
+    for (std::size_t i = 0; i < list.size(); ++i) {
+        const std::vector<std::string> names = left_out_names(list[i].caption);
+        for (std::size_t k = 0; k < names.size(); ++k) {
+            if (i > 0) faults.push_back("the sweep over " + names[k] + " is said to be left out after the first caption");
+            if (std::ranges::find(names.begin(), names.begin() + static_cast<std::ptrdiff_t>(k), names[k]) != names.begin() + static_cast<std::ptrdiff_t>(k))
+                faults.push_back("the sweep over " + names[k] + " is said to be left out twice");
+            for (const Figure& f : list)
+                if (f.caption.find(" as " + names[k] + " runs from ") != std::string::npos)
+                    faults.push_back("the sweep over " + names[k] + " is drawn and said to be left out");
+        }
+    }
+    return faults;
+}
+
 // The text of a request's key.
 std::string key_of(const std::string& request) {
     const auto json = parse_json(request);
@@ -199,6 +239,7 @@ TEST(FigureRules, WorkedExamplesAndScaledVariantsReadAsTheyShould) {
         const Names names = capability_names(registry, key_of(c.request));
         const std::size_t before = report.faults.size();
         for (const Figure& figure : *list) check_figure(figure, names, report);
+        for (std::string& f : left_out_faults(*list)) report.faults.push_back(std::move(f));
         figures += list->size();
         for (std::size_t i = before; i < report.faults.size(); ++i) ADD_FAILURE() << report.faults[i] << "\n  of " << c.request;
     }
@@ -230,6 +271,15 @@ TEST(FigureRules, TheRulesSeeWhatTheyAreFor) {
     EXPECT_FALSE(label_name_faults(label_svg("lambda = 7.274e+06 at ma... = 9.1e-31"), names).empty());
     EXPECT_TRUE(label_name_faults(label_svg("lambda = 7.274e+06 at m = 9.1093837139e-31"), names).empty());
     EXPECT_TRUE(label_name_faults(label_svg("p[2] = 1 at the number in gates = 3"), names).empty());
+    auto figure = [](std::string caption) { return Figure{"s", "t", "", std::move(caption)}; };
+    const char* const spent = " is left out: the budget of a request's figures ran out before its curve was followed.";
+    EXPECT_EQ(left_out_names(figure("T as V0 runs from 1 to 2 eV. The sweeps over E, E, V0 are left out: the budget "
+                                    "ran out. The sweep over a" + std::string(spent)).caption),
+              (std::vector<std::string>{"E", "E", "V0", "a"}));
+    EXPECT_FALSE(left_out_faults({figure("Bars. The sweeps over E, E, V0 are left out: the budget ran out.")}).empty());
+    EXPECT_FALSE(left_out_faults({figure("Bars."), figure("Map. The sweep over E" + std::string(spent))}).empty());
+    EXPECT_FALSE(left_out_faults({figure("Bars. The sweep over E" + std::string(spent)), figure("T as E runs from 1 to 2 eV.")}).empty());
+    EXPECT_TRUE(left_out_faults({figure("Bars. The sweep over E" + std::string(spent)), figure("T as a runs from 1 to 2 nm.")}).empty());
     EXPECT_FALSE(literal_colour_faults(R"(<style>.a{fill:#fff}</style><rect fill="#ffffff"/>)").empty());
     EXPECT_FALSE(literal_colour_faults(R"(<text stroke="white" paint-order="stroke">)").empty());
     EXPECT_TRUE(literal_colour_faults(R"(<style>.a{fill:#fff}</style><rect class="a" stroke-dasharray="4 3"/>)").empty());
@@ -248,7 +298,8 @@ TEST(FigureRules, ReportedRequestsReadAsTheyShould) {
         {R"({"key":"lorentz_factor","inputs":{"v":"2.0e8 m/s"},"target":null})", {"Lorentz factor as speed varies<"},
          {"may be written", "e.g."}, "how a speed may be typed is the form's"},
         {R"({"key":"de_broglie_wavelength_mv","inputs":{"m":"9.1093837139e-38 kg","v":"1e6 m/s"},"target":null})",
-         {"lambda_nm = 7.274e+06<"}, {"l... =", "la... =", "lambd... ="}, "the symbol whole, the input left to its axis"},
+         {"lambda_nm = 7273895 (exact 7.27385e+06)<"}, {"l... =", "la... =", "lambd... ="},
+         "the symbol whole, the input left to its axis; the approximation read apart from the exact value beside it"},
         {R"({"key":"chsh_bell_test","inputs":{"a":"0 deg","a2":"9000 deg","b":"45 deg","b2":"135 deg"},"target":null})",
          {"Marked: your a2 = 9000 deg gives S = -1.414."}, {"S = -1.414 at a2 = 9000<"},
          "no place free of the curve: the label is left out, its value in the caption"},
@@ -257,6 +308,8 @@ TEST(FigureRules, ReportedRequestsReadAsTheyShould) {
          "a sweep from 0 over a swing and a half has room for its label beside the curve"},
         {R"({"key":"barrier_transmission","inputs":{"E":"1 eV","V0":"2 eV","a":"0.5 nm","m":"9.109e-31 kg"},"target":null})",
          {"Shaded by tunnelling (E < V0) or over the barrier"}, {}, "a band legend, its swatches on a ground of the style sheet"},
+        {R"({"key":"barrier_transmission","inputs":{"E":"3.55777 eV","V0":"1.00835 eV","a":"19.686 nm","m":"9.1093837139e-31 kg"},"target":null})",
+         {}, {"E, E"}, "a sweep tried twice, both times for want of the budget, is named once"},
     };
     const ModelRegistry& registry = quantum_physics::model_registry();
     for (const auto& c : cases) {
@@ -267,6 +320,7 @@ TEST(FigureRules, ReportedRequestsReadAsTheyShould) {
         expect_shown_texts(*list, c);
         RuleReport report;
         for (const Figure& figure : *list) check_figure(figure, capability_names(registry, key_of(c.request)), report);
+        for (std::string& f : left_out_faults(*list)) report.faults.push_back(std::move(f));
         for (const std::string& fault : report.faults) ADD_FAILURE() << fault;
     }
 }
@@ -387,7 +441,9 @@ TEST(FigureLists, TrueSweepsAreDrawn) {
 // is left out. The detuning of a Rabi oscillation far off resonance swings by a millionth about the user's
 // answer, far below the peak at resonance that the spread of its range is made of, and drew none, then
 // took the evaluations the time sweep after it needed; the energy of a proton just under the top of a thick
-// barrier drew none once the sweep over the height, with its resonance, and the map had taken them. Each
+// barrier drew none once the sweep over the height, with its resonance, and the map had taken them; a
+// height at the particle's energy ran out of its share computing again the places its swings were first
+// measured at. Each
 // with its neighbours, every input scaled
 // by 0.9, 0.99, 1.01 and 1.1, where it answers: a sweep over the input, a word why, or sweeps over others
 // that took the places of the figures before it.
@@ -406,6 +462,8 @@ TEST(FigureLists, NoSweepLost) {
          "V0", true, "a height sweep over its resonance"},
         {R"({"key":"barrier_transmission","inputs":{"E":"1.91997 eV","V0":"3.07614e-19 J","a":"12.31 nm","m":"1.6726e-27 kg"}})",
          "E", true, "an energy sweep after a height and a map, in the share held for it"},
+        {R"({"key":"barrier_transmission","inputs":{"E":"412.636 eV","V0":"412.636 eV","a":"5.4542 nm","m":"1.6726e-27 kg"}})",
+         "V0", true, "a height at the particle's energy, its swings measured again by the answer at the places the spread looked at"},
     };
     const ModelRegistry& registry = quantum_physics::model_registry();
     std::size_t drawn = 0, said = 0, others = 0;
@@ -508,9 +566,18 @@ TEST(FigureLists, ARegionOfAMapIsDrawnAsOne) {
     ASSERT_GE(no, 2u) << "the map reaches into the triangle";
     const auto figure = std::ranges::find(*list, map.title, &Figure::title);
     ASSERT_NE(figure, list->end());
-    std::size_t no_cells = 0;
-    for (const Element& e : parse_elements(figure->svg)) no_cells += e.name == "rect" && e.attr("class").starts_with("vornp-b");
-    EXPECT_GE(no_cells, map.xs.size() * map.ys.size()) << "every cell a rectangle, beside the legend's swatches";
+    // Every cell painted with its text at its point (a cell the border crosses split into its parts), and no
+    // line of a category.
+    const auto named = legend_categories(figure->svg);
+    const std::vector<CategoryPiece> pieces = category_pieces(figure->svg);
+    for (std::size_t j = 0; j < map.ys.size(); ++j)
+        for (std::size_t i = 0; i < map.xs.size(); ++i) {
+            const auto cls = category_class_at(pieces, {axis_map(map.x, map.xs[i]), axis_map(map.y, map.ys[j])});
+            ASSERT_TRUE(cls && named.contains(*cls)) << "the cell at " << map.xs[i] << ", " << map.ys[j];
+            EXPECT_EQ(named.at(*cls), *map.texts[j * map.xs.size() + i]) << map.xs[i] << ", " << map.ys[j];
+        }
+    for (const Element& e : parse_elements(figure->svg))
+        EXPECT_FALSE(e.name == "line" && e.attr("class").starts_with("vornp-c")) << "a category drawn as a line";
 }
 
 // The barrier over its height and the particle's energy: where T underflows the doubles no answer

@@ -14,6 +14,7 @@
 #include <functional>
 #include <iostream>
 #include <map>
+#include <random>
 #include <set>
 
 #include "figure_test_support.h"
@@ -31,7 +32,9 @@ namespace {
 // two-input grid, drawn with its ring), with the colour's place in the palette (0 to 3).
 std::vector<std::pair<std::string, int>> category_swatches(const std::string& svg) {
     std::vector<std::pair<std::string, int>> out;
-    const bool category_map = !elements_of(svg, "circle", "vornp-k").empty() && elements_of(svg, "path").empty();
+    // A map's cells split at a border are paths of the cells' classes; a plot's curves are of the curve classes.
+    const bool category_map = !elements_of(svg, "circle", "vornp-k").empty() &&
+                               std::ranges::none_of(elements_of(svg, "path"), [](const Element& p) { return p.attr("class").starts_with("vornp-c"); });
     const std::vector<Element> elements = parse_elements(svg);
     for (std::size_t i = 0; i + 1 < elements.size(); ++i) {
         const Element& e = elements[i];
@@ -50,11 +53,18 @@ std::vector<std::pair<std::string, int>> category_swatches(const std::string& sv
 }
 
 // The faults of a figure's legends: a category, band or series named whose colour marks nothing in the
-// plot. A swatch's colour marks a cell, bar or band of its class, or, for a bar class, a curve, line or dot
-// of the same place in the palette (a series, or a category of a map that holds on a line).
+// plot, and an entry cut. A swatch's colour marks a cell, bar or band of its class, or, for a bar class, a
+// curve, line or dot of the same place in the palette (a series, or a category of a map that holds on a
+// line); a dot under the marker of the user's point (as large or larger, on the same centre) marks nothing.
 std::vector<std::string> legend_faults(const std::string& svg) {
     const std::vector<Element> elements = parse_elements(svg);
     auto place = [](std::string_view cls) { return cls.empty() || !std::isdigit(static_cast<unsigned char>(cls.back())) ? '1' : cls.back(); };
+    auto under_marker = [&](const Element& dot) {
+        return std::ranges::any_of(elements, [&](const Element& m) {
+            return m.name == "circle" && m.attr("class") == "vornp-m" && m.attr("cx") == dot.attr("cx") &&
+                   m.attr("cy") == dot.attr("cy") && m.num("r") >= dot.num("r");
+        });
+    };
     std::vector<std::string> faults;
     for (std::size_t i = 0; i + 1 < elements.size(); ++i) {
         const Element& swatch = elements[i];
@@ -66,10 +76,13 @@ std::vector<std::string> legend_faults(const std::string& svg) {
             const std::string& c = e.attr("class");
             if (c == cls) return (e.name == "rect" && !is_swatch(e)) || e.name == "path";
             const bool curve = c.starts_with("vornp-c") || (c.starts_with("vornp-d") && c.size() <= 8);
-            return bar && curve && (e.name == "path" || e.name == "line" || e.name == "circle") && place(c) == place(cls);
+            return bar && curve && (e.name == "path" || e.name == "line" || (e.name == "circle" && !under_marker(e))) &&
+                   place(c) == place(cls);
         });
         if (!marked) faults.push_back("a legend naming what is not drawn: \"" + unescaped(elements[i + 1].text) + "\"");
     }
+    for (const LegendReading& r : legend_readings(svg))
+        if (r.reading.ends_with("...") || r.reading.ends_with("\u2026")) faults.push_back("a legend entry cut: \"" + r.reading + "\"");
     return faults;
 }
 
@@ -80,10 +93,22 @@ struct PageFaults {
     std::size_t halos = 0;
 };
 
+// A title that names its quantity by a pronoun ("Its projection", "as its projection varies"): the
+// quantity it stands for is named only in the model's list, which the figure does not show.
+bool pronoun_title(std::string_view title) {
+    return title.starts_with("Its ") || title.find(" as its ") != std::string_view::npos;
+}
+
 PageFaults page_faults(const std::vector<Figure>& figures) {
     PageFaults page;
     std::map<std::string, int> colours;
+    std::set<std::string> titles;
     for (const Figure& figure : figures) {
+        if (!titles.insert(figure.title).second) page.faults.push_back(figure.slug + ": two figures titled alike: \"" + figure.title + "\"");
+        std::vector<std::string> named{figure.title};
+        for (const Element& e : elements_of(figure.svg, "text", "vornp-l")) named.push_back(unescaped(e.text));
+        for (const std::string& t : named)
+            if (pronoun_title(t)) page.faults.push_back(figure.slug + ": a title naming its quantity by a pronoun: \"" + t + "\"");
         std::vector<std::string> faults = text_placement_faults(figure.svg);
         for (std::string& f : point_label_faults(figure.svg)) faults.push_back(std::move(f));
         for (std::string& f : axis_label_faults(figure.svg)) faults.push_back(std::move(f));
@@ -139,6 +164,38 @@ TEST(FigureTexts, WorkedExamplesAndVariantsReadWell) {
     EXPECT_GT(figures[0], 200u) << "the answered questions draw figures";
     EXPECT_GT(figures[1], 1000u) << "the varied questions draw figures";
     EXPECT_LE(halos[0], 4u) << "a point label of a worked example stands on a curve only where no place is free";
+}
+
+// Barriers a particle meets at about their height, E = V0 and a hair either side of it, over heights from
+// a twentieth to 500 eV, widths from a twentieth to ten nanometres, for an electron and a proton (random
+// from a fixed seed): their maps and sweeps keep every text inside and apart, write every legend entry
+// whole, name only what they paint, give each regime one colour on the page and title each figure apart.
+TEST(FigureTexts, BarriersAtAboutTheirHeightReadWell) {
+    const ModelRegistry& registry = quantum_physics::model_registry();
+    const std::uint64_t seed = property_seed(120);
+    std::mt19937_64 rng(seed);
+    std::uniform_real_distribution<double> height(std::log10(0.05), std::log10(500)), width(std::log10(0.05), 1), spread(0.5, 1.5);
+    constexpr double kOff[] = {0, 0, 1e-9, -1e-9, 1e-6, -1e-6, 1e-3, -1e-3, 0.05, -0.05};
+    std::size_t figures = 0, two_rows = 0, three_regimes = 0;
+    for (int k = 0; k < 30; ++k) {
+        const double v0 = std::pow(10.0, height(rng)), e = v0 * (1 + kOff[k % std::size(kOff)] * spread(rng));
+        char request[256];
+        std::snprintf(request, sizeof request,
+                      R"({"key":"barrier_transmission","inputs":{"E":"%.6g eV","V0":"%.6g eV","a":"%.5g nm","m":"%s"},"target":null})",
+                      kOff[k % std::size(kOff)] == 0 ? v0 : e, v0, std::pow(10.0, width(rng)), k % 3 == 2 ? "1.6726e-27 kg" : "9.109e-31 kg");
+        const auto list = figures_of_request(registry, request);
+        if (!list) continue;
+        figures += list->size();
+        for (const Figure& f : *list) {
+            two_rows += f.svg.find(R"(" y="11" width="12" height="10"/>)") != std::string::npos;
+            three_regimes += legend_readings(f.svg).size() == 3;
+        }
+        for (const std::string& fault : page_faults(*list).faults) ADD_FAILURE() << fault << "\n  of " << request << " (seed " << seed << ")";
+    }
+    std::cout << figures << " figures of barriers at about their height, " << two_rows << " legends on two rows, "
+              << three_regimes << " of three regimes\n";
+    EXPECT_GT(figures, 60u);
+    EXPECT_GT(two_rows, 0u) << "legends too long for one row are met";
 }
 
 // The faults of one title against the title rule: a unit written twice ("Scattered wavelength in pm
@@ -339,11 +396,40 @@ TEST(FigureTexts, TheLegendRuleSeesWhatItIsFor) {
         {swatch + R"(<path class="vornp-b2" d="M96.0,44.0 L100.0,50.0 L96.0,50.0Z"/>)", 0},
         {swatch + R"(<line class="vornp-c2" x1="96.0" y1="44.0" x2="120.0" y2="60.0"/>)", 0},
         {swatch + R"(<circle class="vornp-d2" cx="96.0" cy="44.0" r="3"/>)", 0},
+        {swatch + R"(<circle class="vornp-d2" cx="96.0" cy="44.0" r="3"/><circle class="vornp-m" cx="96.0" cy="44.0" r="4"/>)", 1},
+        {swatch + R"(<circle class="vornp-d2" cx="96.0" cy="44.0" r="3"/><circle class="vornp-m" cx="99.0" cy="44.0" r="4"/>)", 0},
         {swatch + R"(<line class="vornp-c3" x1="96.0" y1="44.0" x2="120.0" y2="60.0"/>)", 1},
         {band, 1},
         {band + R"(<rect class="vornp-s3" x="96.0" y="44" width="30.0" height="234"/>)", 0},
+        {R"(<rect class="vornp-b" x="96.0" y="44.0" width="20.0" height="20.0"/><rect class="vornp-b" x="300.0" y="28" width="12" height="10"/><text class="vornp-lt" x="316.0" y="37">over the barrier (E...</text>)", 1},
+        {R"(<rect class="vornp-b" x="96.0" y="44.0" width="20.0" height="20.0"/><rect class="vornp-b" x="300.0" y="11" width="12" height="10"/><text class="vornp-lt" x="316.0" y="20">over the barrier (E &gt; V0)</text>)", 0},
     };
     for (const auto& r : rows) EXPECT_EQ(legend_faults("<svg>" + r.svg + "</svg>").size(), r.faults) << r.svg;
+    // One category, one colour on a page: a map whose cells are split where its categories meet, beside a
+    // sweep shaded by the same category.
+    const std::string sweep = R"(<svg><rect class="vornp-s" x="96.0" y="44" width="30.0" height="234"/><path class="vornp-c" d="M96.0,50.0 L200.0,60.0"/>)"
+                              R"(<rect class="vornp-s" x="104" y="261" width="12" height="10"/><text class="vornp-lt" x="120" y="270">over the barrier</text></svg>)";
+    for (const auto& [cls, faults] : {std::pair<std::string, std::size_t>{"vornp-b", 0}, {"vornp-b2", 1}}) {
+        const std::string map = R"(<svg><circle class="vornp-k" cx="200" cy="150" r="8"/><path class=")" + cls +
+                                R"(" d="M96.0,44.0 L100.0,50.0 L96.0,50.0Z"/><rect class=")" + cls +
+                                R"(" x="300.0" y="11" width="12" height="10"/><text class="vornp-lt" x="316.0" y="20">over the barrier</text></svg>)";
+        const std::vector<Figure> page{{"map", "A map", map, ""}, {"sweep", "A sweep", sweep, ""}};
+        const std::vector<std::string> found = page_faults(page).faults;
+        EXPECT_EQ(std::ranges::count_if(found, [](const std::string& f) { return f.find("in two colours") != std::string::npos; }), faults)
+            << cls;
+    }
+    // A title names its quantity, never by a pronoun standing for one the figure does not show.
+    const struct {
+        const char* title;
+        bool pronoun;
+    } titles[] = {
+        {"Its projection", true},
+        {"Clebsch-Gordan coefficient as its projection varies", true},
+        {"Projection of the first angular momentum", false},
+        {"Clebsch-Gordan coefficient as projection of the first angular momentum varies", false},
+        {"Fraction of the parent nuclide remaining as elapsed time varies", false},
+    };
+    for (const auto& t : titles) EXPECT_EQ(pronoun_title(t.title), t.pronoun) << t.title;
 }
 
 // A sweep's or a choice's title and caption name its quantity whole where the title has room for it: a name cut to an
@@ -502,6 +588,93 @@ TEST(FigureTexts, OddInputsKeepTheirTextsInside) {
         ASSERT_TRUE(list) << request;
         ASSERT_FALSE(list->empty()) << "no figure drawn for " << request;
         for (const std::string& fault : page_faults(*list).faults) ADD_FAILURE() << fault << "\n  of " << request;
+    }
+}
+
+// The legend's series: each swatch's class and the text beside it.
+std::vector<std::pair<std::string, std::string>> series_legend(const std::string& svg) {
+    std::vector<std::pair<std::string, std::string>> out;
+    const std::vector<Element> elements = parse_elements(svg);
+    for (std::size_t i = 0; i + 1 < elements.size(); ++i)
+        if (elements[i].name == "rect" && is_swatch(elements[i]) && elements[i].attr("class").starts_with("vornp-b") &&
+            elements[i + 1].name == "text") {
+            // A label inside the plot goes on over the rows below its first, at the same place across.
+            std::string label = unescaped(elements[i + 1].text);
+            for (std::size_t k = i + 2; k < elements.size() && elements[k].name == "text" &&
+                                        elements[k].attr("class") == "vornp-lt" && elements[k].attr("x") == elements[i + 1].attr("x");
+                 ++k)
+                label += " " + unescaped(elements[k].text);
+            out.emplace_back(elements[i].attr("class"), std::move(label));
+        }
+    return out;
+}
+
+// An output that gives its quantity by an approximate formula, where its digits differ from the exact
+// output's at the user's inputs, is labelled where a figure shows it: the marker of its value gives the
+// exact value beside it, the caption says what it is, its legend entry names it so, and of the marked
+// series and its partner drawn beside it, the partner keeps off the marker's green. Where the two agree,
+// nothing of this is drawn. Exact values from h/(gamma m v) and p = sqrt(K (K + 2 m c^2))/c.
+TEST(FigureTexts, ApproximationsAreLabelledWhereTheyShowOtherDigits) {
+    const ModelRegistry& registry = quantum_physics::model_registry();
+    struct Case {
+        const char* request;
+        const char* marked;       // the series the marker marks
+        const char* approximate;  // the approximation drawn, labelled; empty: none labelled
+        const char* label;
+        const char* exact;  // the exact value beside the marked one, as the marker writes it; empty: none
+        const char* partner;  // the series drawn beside the marked one, in the legend
+        const char* why;
+    };
+    const Case cases[] = {
+        {R"({"key":"de_broglie_wavelength_mv","inputs":{"m":"9.1093837139e-31 kg","v":"0.5 c"}})", "lambda_nm",
+         "lambda_nm", "non-relativistic approximation, h/(mv)", "0.004202", "lambda_rel_nm",
+         "the marked wavelength h/(m v), 15 % above the exact one"},
+        {R"({"key":"de_broglie_accelerated","inputs":{"V":"1 MV","particle":"electron"}})", "lambda_rel_nm",
+         "lambda_nonrel_nm", "non-relativistic approximation, h/sqrt(2meV)", "", "lambda_nonrel_nm",
+         "the exact wavelength marked, the approximation 41 % above it beside it"},
+        {R"({"key":"de_broglie_wavelength_mv","inputs":{"m":"9.1093837139e-31 kg","v":"1000 m/s"}})", "lambda_nm", "", "",
+         "", "lambda_rel_nm", "an electron at 1000 m/s: the two agree"},
+    };
+    for (const Case& c : cases) {
+        const auto figures = figures_if_solved(registry, c.request);
+        ASSERT_TRUE(figures && !figures->empty()) << c.why;
+        std::size_t sweeps = 0;
+        for (const Figure& figure : *figures) {
+            const std::string marked = std::string("gives ") + c.marked + " = ";
+            if (figure.caption.find(marked) == std::string::npos) continue;  // no sweep of the wavelength
+            ++sweeps;
+            SCOPED_TRACE(std::string(c.why) + ": " + figure.title);
+            const std::string beside = std::string(" (") + c.label + "; exact " + c.exact + ")";
+            EXPECT_EQ(figure.caption.find(beside) != std::string::npos, *c.exact != 0) << figure.caption;
+            EXPECT_EQ(figure.caption.find("exact") != std::string::npos, *c.exact != 0) << figure.caption;
+            const std::vector<PointLabel> labels = point_labels(figure.svg);
+            ASSERT_EQ(labels.size(), 1u);
+            EXPECT_EQ(labels[0].text.text.find(std::string("(exact ") + c.exact + ")") != std::string::npos, *c.exact != 0)
+                << labels[0].text.text;
+            EXPECT_TRUE(labels[0].text.text.starts_with(c.marked)) << labels[0].text.text;
+
+            // The legend: the marked series in the first colour, its partner in the third where one of
+            // the two is an approximation that differs (the second is the marker's), else in the second.
+            const auto legend = series_legend(figure.svg);
+            ASSERT_EQ(legend.size(), 2u);
+            const bool labelled = *c.approximate != 0;
+            for (const auto& [swatch, text] : legend) {
+                const std::string name = text.substr(0, text.find(':'));
+                EXPECT_EQ(swatch, name == c.marked ? "vornp-b" : labelled ? "vornp-b3" : "vornp-b2") << text;
+                if (name != c.approximate) {
+                    EXPECT_EQ(text, name);
+                    continue;
+                }
+                // Named with what it is, whole.
+                EXPECT_EQ(text, name + ": " + c.label);
+            }
+            // The marked series and its partner.
+            std::set<std::string> named;
+            for (const auto& [swatch, text] : legend) named.insert(text.substr(0, text.find(':')));
+            EXPECT_EQ(named, (std::set<std::string>{c.partner, c.marked}));
+            EXPECT_TRUE(legend_faults(figure.svg).empty());
+        }
+        EXPECT_GE(sweeps, 1u) << c.why;
     }
 }
 

@@ -80,10 +80,10 @@ TEST_F(StageFigures, StepPotentialRegimeOverBothEnergies) {
     const auto list = figures(R"({"key":"step_potential","inputs":{"E":"4 eV","V0":"3 eV"},"target":null})");
     const Figure* grid = titled(list, " over ");
     ASSERT_NE(grid, nullptr) << titles(list);
-    // The legend cuts its labels to 22 characters.
+    // The legend writes its labels whole, on two rows where one lacks room.
     const auto legend = texts_of(grid->svg, "vornp-lt");
     for (const char* text : {"partial transmission (E > V0)", "total reflection (E <= V0)"})
-        EXPECT_NE(std::ranges::find(legend, xml_escape(truncate_label(text, 22))), legend.end()) << text;
+        EXPECT_NE(std::ranges::find(legend, xml_escape(text)), legend.end()) << text;
     EXPECT_NE(grid->caption.find("which give partial transmission (E > V0)."), std::string::npos) << grid->caption;
 }
 

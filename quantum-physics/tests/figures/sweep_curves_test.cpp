@@ -512,6 +512,77 @@ double barrier_transmission_t(double e, double v0, double a, double m) {
     return 1 / (1 + m * a * a * v0 / (2 * hbar * hbar));
 }
 
+// How far, in document units, a resonance may lie below where the plot draws T = 1.
+constexpr double kResonanceUnits = 3;
+
+// The resonances over V0 under a particle's energy: sqrt(2 m (E - V0)) a / hbar = n pi, where T = 1.
+// Each one inside the plot of curve k of a sweep over V0 (`scale` joules to the axis's unit) is reached:
+// within a unit either side of its place the curve comes within kResonanceUnits of T = 1, or of the top
+// of the plot where T = 1 lies beyond it. The faults name each one missed; `count` counts those checked.
+std::vector<std::string> unreached_resonances(const DrawnSweep& sweep, std::size_t k, double e, double a, double m,
+                                              double scale, std::size_t& count) {
+    const double hbar = 6.62607015e-34 / (2 * std::numbers::pi);
+    const double spacing = std::pow(std::numbers::pi * hbar / a, 2) / (2 * m);  // E - V0 at n = 1, in J
+    const std::vector<CurvePoint> drawn = curve_points(sweep.curves[k].points, sweep.x, sweep.y, true);
+    const double top = std::max(axis_map(sweep.y, 1.0), kPlotTop);
+    std::vector<std::string> faults;
+    for (double n = 1;; ++n) {
+        const double v0 = (e - n * n * spacing) / scale;
+        if (!(v0 > 0) || v0 < std::min(sweep.x.lo, sweep.x.hi)) break;
+        const double X = axis_map(sweep.x, v0);
+        if (v0 > std::max(sweep.x.lo, sweep.x.hi) || X < kPlotLeft || X > kPlotRight) continue;
+        ++count;
+        double highest = INFINITY;  // the least document y the curve takes within a unit of X
+        for (std::size_t i = 1; i < drawn.size(); ++i) {
+            if (drawn[i].move) continue;
+            DocPoint p = drawn[i - 1].at, q = drawn[i].at;
+            if (q.x < p.x) std::swap(p, q);
+            if (q.x < X - 1 || p.x > X + 1) continue;
+            for (const double x : {std::max(p.x, X - 1), std::min(q.x, X + 1)}) {
+                const double y = q.x == p.x ? std::min(p.y, q.y) : p.y + (x - p.x) / (q.x - p.x) * (q.y - p.y);
+                highest = std::min(highest, std::clamp(y, double(kPlotTop), double(kPlotBottom)));
+            }
+        }
+        if (highest - top > kResonanceUnits)
+            faults.push_back("the resonance n = " + std::to_string(static_cast<long>(n)) + " at V0 = " + std::to_string(v0) + " " +
+                             sweep.axis.unit + " is drawn " +
+                             (std::isfinite(highest) ? std::to_string(highest - top) + " units below T = 1" : "nowhere"));
+    }
+    return faults;
+}
+
+// The reach of the resonances sees what it is for: a curve over V0 drawn on the floor either side of a
+// resonance misses it by the plot's height, one through its top reaches it, and one whose top stands more
+// than kResonanceUnits below T = 1 misses it; a resonance outside the plot is not counted.
+TEST(SweepCurves, ResonanceReachSeesAMissedTop) {
+    constexpr double kEv = 1.602176634e-19, e = 1.91997 * kEv, a = 12.31e-9, m = 1.6726e-27;
+    const double hbar = 6.62607015e-34 / (2 * std::numbers::pi);
+    const double c = std::pow(std::numbers::pi * hbar / a, 2) / (2 * m);
+    const double third = e - 9 * c;  // the resonance n = 3, the one inside the plot
+    DrawnSweep sweep;
+    sweep.axis.input_name = "V0";
+    sweep.axis.unit = "J";
+    sweep.x = {e - 15 * c, e - 5 * c, kPlotLeft, kPlotRight, false};
+    sweep.y = {0, 1, kPlotBottom, kPlotTop, false};
+    const double half_unit = 0.5 * (sweep.x.hi - sweep.x.lo) / (kPlotRight - kPlotLeft);
+    const struct {
+        std::vector<SeriesPoint> points;
+        std::size_t missed;
+        const char* why;
+    } cases[] = {
+        {{{true, sweep.x.lo, 0.01}, {true, sweep.x.hi, 0.01}}, 1, "the floor either side"},
+        {{{true, sweep.x.lo, 0.01}, {true, third + half_unit, 1}, {true, sweep.x.hi, 0.01}}, 0, "through its top"},
+        {{{true, sweep.x.lo, 0.01}, {true, third, 0.98}, {true, sweep.x.hi, 0.01}}, 1, "a top 4.7 units low"},
+        {{{true, sweep.x.lo, 0.01}, {true, third, 0.995}, {true, sweep.x.hi, 0.01}}, 0, "a top 1.2 units low"},
+    };
+    for (const auto& c : cases) {
+        sweep.curves = {PlotSeries{"T", c.points, true}};
+        std::size_t count = 0;
+        EXPECT_EQ(unreached_resonances(sweep, 0, e, a, m, 1.0, count).size(), c.missed) << c.why;
+        EXPECT_EQ(count, 1u) << c.why;
+    }
+}
+
 // A proton at 1.91997 eV within a few millionths of the top of a barrier 12.31 nm wide: over the barrier
 // T rises to 1 at resonances a few hundredths of the spacing between them wide, over a floor a thousand
 // times lower, and below it T falls as a tunnelling probability does. The sweep over V0 once drew a flat
@@ -519,9 +590,12 @@ double barrier_transmission_t(double e, double v0, double a, double m) {
 // (the user on either side of the top, other energies, widths and masses). Every curve drawn over an input
 // of the barrier among the figures follows the closed form at random places (the axis's unit read from a
 // table of the four units the requests use), and the sweep over V0 of the request that was found wrong
-// keeps a resonance: it rises to T = 1/2 and more. The user's V0 is also taken at sixteen heights evenly
-// spread from 0.2 % below the particle's energy to 55 ppm above it, where a sweep narrowed to a range
-// without zeros kept a linear axis and drew the floor between resonances as a flat line along its foot.
+// keeps a resonance: it rises to T = 1/2 and more, as do those of heights a little under particles of
+// other masses, where tens to hundreds of resonances lie inside the sweep. Every resonance inside a sweep
+// over V0 is drawn reaching T = 1 (unreached_resonances): a sample on the floor either side of a narrow
+// one would hide it. The user's V0 is also taken at sixteen heights evenly spread from 0.2 % below the
+// particle's energy to 55 ppm above it, where a sweep narrowed to a range without zeros kept a linear
+// axis and drew the floor between resonances as a flat line along its foot.
 TEST(SweepCurves, BarrierResonancesFollowTheClosedForm) {
     constexpr double kEv = 1.602176634e-19;
     struct Row {
@@ -541,6 +615,9 @@ TEST(SweepCurves, BarrierResonancesFollowTheClosedForm) {
         {1.91997, 3.07614e-19, 12.31, 3.3e-27, false, "a heavier particle"},
         {1.91997, 3.07357e-19, 12.31, 1.6726e-27, false, "830 ppm over the barrier, once 18 units off along the foot of the plot"},
         {1.91997, 3.0763e-19, 12.31, 1.6726e-27, false, "the energy 5 ppm below the top, once 96 units off"},
+        {0.0509066, 8.15604e-21, 4.811, 1.6726e-27, true, "a proton 12 ppm over a barrier: 65 resonances in the sweep over V0"},
+        {21.5322, 3.44984e-18, 0.76441, 1.6726e-27, true, "a height at the particle's energy: 214 resonances"},
+        {0.00423592, 6.78644e-22, 12.324, 6.6447e-27, true, "an alpha particle 38 ppm over a wide barrier: 96 resonances"},
     };
     for (int k = 0; k <= 15; ++k)
         rows.push_back({1.91997, 3.0700e-19 + k * (3.0763e-19 - 3.0700e-19) / 15, 12.31, 1.6726e-27, false,
@@ -558,7 +635,7 @@ TEST(SweepCurves, BarrierResonancesFollowTheClosedForm) {
         std::mt19937_64 rng(truth_seed(request, truth_run_seed()));
         TruthReport truth;
         double highest_over_v0 = -INFINITY;
-        std::size_t over_v0 = 0;
+        std::size_t over_v0 = 0, resonances = 0;
         for (const DrawnSweep& sweep : recorder.drawn) {
             if (sweep.discrete || std::ranges::none_of(*figures, [&](const Figure& f) { return f.title == sweep.title; }))
                 continue;
@@ -577,6 +654,9 @@ TEST(SweepCurves, BarrierResonancesFollowTheClosedForm) {
                 check_curve_truth(sweep, k, f, rng, truth);
                 if (input != "V0") continue;
                 ++over_v0;
+                for (std::string& fault : unreached_resonances(sweep, k, row.e_ev * kEv, row.a_nm * 1e-9, row.m_kg, scale,
+                                                               resonances))
+                    truth.faults.push_back(std::move(fault));
                 for (const SeriesPoint& p : sweep.curves[k].points)
                     if (p.present) highest_over_v0 = std::max(highest_over_v0, p.y);
             }
@@ -588,6 +668,7 @@ TEST(SweepCurves, BarrierResonancesFollowTheClosedForm) {
         if (row.resonance) {
             EXPECT_EQ(over_v0, 1u) << request << ": the curve of T over V0";
             EXPECT_GE(highest_over_v0, 0.5) << request << ": a resonance is drawn";
+            EXPECT_GT(resonances, 0u) << request << ": the resonances inside the sweep over V0 are checked";
         }
     }
 }

@@ -100,9 +100,11 @@ TEST(SweepReferences, TheClosedFormsMatchTheMpmathRows) {
     }
 }
 
-// The SI scale of each unit the requests below write, as a decimal text: a speed in c is beta.
+// The SI scale of each unit the requests below write, and of each a time axis may be shown in, as a
+// decimal text: a speed in c is beta.
 const std::map<std::string, std::string> kScales = {
-    {"T", "1"}, {"s", "1"}, {"us", "1e-6"}, {"rad/s", "1"}, {"c", "1"}, {"eV", "1"},
+    {"T", "1"},       {"s", "1"},      {"us", "1e-6"}, {"rad/s", "1"}, {"c", "1"},     {"eV", "1"},       {"fs", "1e-15"},
+    {"ps", "1e-12"}, {"ns", "1e-9"}, {"ms", "1e-3"}, {"min", "60"},  {"h", "3600"}, {"day", "86400"}, {"yr", "31557600"},
 };
 
 Big in_si(double number, const std::string& unit) {

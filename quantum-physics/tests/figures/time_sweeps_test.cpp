@@ -267,13 +267,18 @@ std::optional<double> closed_form_period(std::string_view key, const Json& input
     return std::nullopt;
 }
 
-TEST(TimeSweeps, ATimeFromZeroIsDrawnInAUnitATimeIsReadIn) {
-    const ModelRegistry& registry = quantum_physics::model_registry();
+// A time input of the first worked example of each capability: its capability, the example's inputs and
+// the input's place among them.
+struct TimeInput {
+    std::string key;
+    const Json* inputs;
+    std::size_t index;
+    const std::string& name() const { return inputs->members()[index].key; }
+};
+std::vector<TimeInput> worked_time_inputs(const ModelRegistry& registry) {
     const Dimension time = dimension_of({0, 0, 1, 0, 0, 0, 0, 0});
-    const std::vector<std::string> units = time_units_read();
+    std::vector<TimeInput> out;
     std::vector<std::string> seen;
-    std::set<std::string> drawn_keys;
-    std::size_t axes = 0;
     for (const Json& form : registry.forms) {
         if (form.find("outcome")->text() != "SOLVED") continue;
         const std::string key = form.find("key")->text();
@@ -282,54 +287,186 @@ TEST(TimeSweeps, ATimeFromZeroIsDrawnInAUnitATimeIsReadIn) {
         const ProcedureSpec* procedure = find_record_by_key(registry.procedures, key);
         const Json& inputs = *form.find("inputs");
         for (std::size_t i = 0; procedure && i < inputs.members().size(); ++i) {
-            const std::string& name = inputs.members()[i].key;
-            const auto spec = std::ranges::find(procedure->inputs, name, &InputSpec::symbol);
+            const auto spec = std::ranges::find(procedure->inputs, inputs.members()[i].key, &InputSpec::symbol);
             if (spec == procedure->inputs.end() || spec->type != "number") continue;
             const KindSpec* kind = registry.find_kind(spec->kind);
-            if (!kind || !(kind->dim == time)) continue;
-            // The span in seconds of the sweep over the time, per unit typed: the same for every unit.
-            std::vector<std::pair<std::string, double>> spans;
-            const std::optional<double> period = closed_form_period(key, inputs);
-            for (const std::string& unit : units) {
-                std::string typed = "0";
-                if (!unit.empty()) typed.append(" ").append(unit);
-                const std::string request = request_text(Json::string(key), with_input(inputs, i, Json::string(typed)));
-                SCOPED_TRACE(request);
-                SweepRecorder recorder;
-                const auto list = figures_if_solved(registry, request.c_str());
-                if (!list) continue;
-                // What the figures write, but the user's own inputs their captions repeat.
-                std::string written = all_texts(*list);
-                for (std::size_t at = written.find(" Your inputs: "); at != std::string::npos; at = written.find(" Your inputs: ", at))
-                    written.erase(at, written.find('<', at) - at);
-                if (const auto named = second_multiple_in(written)) ADD_FAILURE() << "a time in \"" << *named << "\"";
-                for (const DrawnSweep& d : recorder.drawn)
-                    if (d.axis.input_name == name && std::ranges::find(*list, d.title, &Figure::title) != list->end()) {
-                        ++axes;
-                        drawn_keys.insert(key);
-                        expect_time_axis_unit(d.axis, unit);
-                        spans.emplace_back(unit, span_seconds(d.axis, d.x));
-                        if (period) {
-                            EXPECT_GE(spans.back().second, *period) << "at least one period from 0";
-                        }
-                    }
-                for (const DrawnMap& m : recorder.maps)
-                    for (const SweepAxis* a : {&m.a, &m.b})
-                        if (a->input_name == name && std::ranges::find(*list, m.title, &Figure::title) != list->end()) {
-                            ++axes;
-                            expect_time_axis_unit(*a, unit);
-                        }
-            }
-            if (spans.empty()) continue;
-            EXPECT_EQ(spans.size(), units.size()) << key << ": a sweep over " << name << " from 0 in every unit typed";
-            for (const auto& [unit, span] : spans)
-                EXPECT_NEAR(span, spans.front().second, 1e-9 * spans.front().second)
-                    << key << " from 0 " << unit << " spans " << span << " s, from 0 " << spans.front().first << " "
-                    << spans.front().second << " s";
+            if (kind && kind->dim == time) out.push_back({key, &inputs, i});
         }
+    }
+    return out;
+}
+
+TEST(TimeSweeps, ATimeFromZeroIsDrawnInAUnitATimeIsReadIn) {
+    const ModelRegistry& registry = quantum_physics::model_registry();
+    const std::vector<std::string> units = time_units_read();
+    std::set<std::string> drawn_keys;
+    std::size_t axes = 0;
+    for (const TimeInput& input : worked_time_inputs(registry)) {
+        const std::string& key = input.key;
+        const Json& inputs = *input.inputs;
+        const std::size_t i = input.index;
+        const std::string& name = input.name();
+        // The span in seconds of the sweep over the time, per unit typed: the same for every unit.
+        std::vector<std::pair<std::string, double>> spans;
+        const std::optional<double> period = closed_form_period(key, inputs);
+        for (const std::string& unit : units) {
+            std::string typed = "0";
+            if (!unit.empty()) typed.append(" ").append(unit);
+            const std::string request = request_text(Json::string(key), with_input(inputs, i, Json::string(typed)));
+            SCOPED_TRACE(request);
+            SweepRecorder recorder;
+            const auto list = figures_if_solved(registry, request.c_str());
+            if (!list) continue;
+            // What the figures write, but the user's own inputs their captions repeat.
+            std::string written = all_texts(*list);
+            for (std::size_t at = written.find(" Your inputs: "); at != std::string::npos; at = written.find(" Your inputs: ", at))
+                written.erase(at, written.find('<', at) - at);
+            if (const auto named = second_multiple_in(written)) ADD_FAILURE() << "a time in \"" << *named << "\"";
+            for (const DrawnSweep& d : recorder.drawn)
+                if (d.axis.input_name == name && std::ranges::find(*list, d.title, &Figure::title) != list->end()) {
+                    ++axes;
+                    drawn_keys.insert(key);
+                    expect_time_axis_unit(d.axis, unit);
+                    spans.emplace_back(unit, span_seconds(d.axis, d.x));
+                    if (period) {
+                        EXPECT_GE(spans.back().second, *period) << "at least one period from 0";
+                    }
+                }
+            for (const DrawnMap& m : recorder.maps)
+                for (const SweepAxis* a : {&m.a, &m.b})
+                    if (a->input_name == name && std::ranges::find(*list, m.title, &Figure::title) != list->end()) {
+                        ++axes;
+                        expect_time_axis_unit(*a, unit);
+                    }
+        }
+        if (spans.empty()) continue;
+        EXPECT_EQ(spans.size(), units.size()) << key << ": a sweep over " << name << " from 0 in every unit typed";
+        for (const auto& [unit, span] : spans)
+            EXPECT_NEAR(span, spans.front().second, 1e-9 * spans.front().second)
+                << key << " from 0 " << unit << " spans " << span << " s, from 0 " << spans.front().first << " "
+                << spans.front().second << " s";
     }
     std::cout << axes << " time axes from 0 of " << drawn_keys.size() << " capabilities held to their unit\n";
     EXPECT_GE(drawn_keys.size(), 5u) << "the decays, the precession and the oscillation draw their times";
+}
+
+// The faults of a time axis as a reader reads it: fewer than two tick labels, or a number that does not
+// read in its unit, 0.01 to below 1000 (or 0); only a time beyond the largest unit of time, the year, or
+// below the smallest, the femtosecond, has no unit that reads it.
+std::vector<std::string> time_axis_faults(const std::vector<std::string>& labels, std::string_view unit) {
+    std::vector<std::string> faults;
+    std::vector<std::pair<std::string, double>> numbers;
+    for (const std::string& l : labels)
+        if (const auto v = number_of(unescaped(l))) numbers.emplace_back(unescaped(l), *v);
+    if (numbers.size() < 2) faults.push_back(std::to_string(numbers.size()) + " tick labels");
+    const double seconds = scale_of(unit);
+    for (const auto& [label, v] : numbers) {
+        const double m = std::fabs(v);
+        const bool beyond = m >= 1000 && seconds >= scale_of("yr"), below = m < 0.01 && seconds <= scale_of("fs");
+        if (m != 0 && (m < 0.01 || m >= 1000) && !beyond && !below) {
+            faults.push_back("the tick label " + label + " in " + std::string(unit));
+            break;
+        }
+    }
+    return faults;
+}
+
+// The ends of every range a caption gives ("as t runs from 0.1707 to 1.195 h"), which must differ.
+std::vector<std::pair<std::string, std::string>> caption_ranges(const std::string& caption) {
+    std::vector<std::pair<std::string, std::string>> out;
+    for (std::size_t at = caption.find(" from "); at != std::string::npos; at = caption.find(" from ", at + 1)) {
+        const std::size_t start = at + 6, to = caption.find(" to ", start);
+        if (to == std::string::npos || !number_of(caption.substr(start, to - start))) continue;
+        const std::size_t end = caption.find_first_of(" ,.", to + 4) == to + 4 ? to + 4 : caption.find(' ', to + 4);
+        std::string high = caption.substr(to + 4, end - to - 4);
+        while (!high.empty() && (high.back() == ',' || high.back() == '.')) high.pop_back();
+        if (number_of(high)) out.emplace_back(caption.substr(start, to - start), high);
+    }
+    return out;
+}
+
+TEST(TimeSweeps, TheTimeAxisRuleSeesWhatItIsFor) {
+    const struct {
+        std::vector<std::string> labels;
+        const char* unit;
+        std::size_t faults;
+    } axes[] = {
+        {{"12", "14", "16", "18"}, "us", 0},
+        {{"4.06e-13", "5e-13", "5.84e-13"}, "yr", 1},
+        {{"2000", "4000"}, "s", 1},
+        {{"2000", "4000"}, "yr", 0},
+        {{"0.005", "0.01"}, "fs", 0},
+        {{"0", "0.2", "0.4"}, "h", 0},
+        {{"0.0001356"}, "h", 2},
+        {{"-1", "0", "1"}, "min", 0},
+    };
+    for (const auto& a : axes) EXPECT_EQ(time_axis_faults(a.labels, a.unit).size(), a.faults) << a.labels.front() << " " << a.unit;
+    EXPECT_EQ(caption_ranges("T as t runs from 0.0001356 to 0.0001356 hr, every other input as you entered it."),
+              (std::vector<std::pair<std::string, std::string>>{{"0.0001356", "0.0001356"}}));
+    EXPECT_EQ(caption_ranges("Marked: your E = 5 eV. E is shown from 3 to 6 only: the levels beyond."),
+              (std::vector<std::pair<std::string, std::string>>{{"3", "6"}}));
+}
+
+// A time about a value of its own, typed in every unit the engine reads a time in and scaled by three
+// random powers of ten, is drawn in a unit its numbers read in: every time axis of a sweep or a map of the worked
+// examples shows at least two tick labels, each from 0.01 to below 1000 in the axis's unit (but beyond a
+// year or below a femtosecond), and every range a caption gives has two ends that differ.
+TEST(TimeSweeps, ATimeAboutAValueIsDrawnInAUnitItsNumbersReadIn) {
+    const ModelRegistry& registry = quantum_physics::model_registry();
+    const std::vector<std::string> units = time_units_read();
+    const std::uint64_t seed = property_seed(120);
+    std::mt19937_64 rng(seed);
+    std::uniform_real_distribution<double> decades(-4, 4);
+    std::size_t axes = 0, ranges = 0;
+    std::set<std::string> shown_in;
+    for (const TimeInput& input : worked_time_inputs(registry)) {
+        const std::string& key = input.key;
+        const Json& inputs = *input.inputs;
+        const std::size_t i = input.index;
+        const std::string& name = input.name();
+        const Json& value = inputs.members()[i].value;
+        const auto typed = value.is_string() ? parse_number_text(value.text()) : std::nullopt;
+        if (!typed || typed->value == 0) continue;
+        const double seconds = typed->value * scale_of(typed->unit);
+        for (const std::string& unit : units)
+            for (int draw = 0; draw < 3; ++draw) {
+                char text[64];
+                std::snprintf(text, sizeof text, "%.6g%s%s", seconds * std::pow(10.0, decades(rng)) / scale_of(unit),
+                              unit.empty() ? "" : " ", unit.c_str());
+                const std::string request = request_text(Json::string(key), with_input(inputs, i, Json::string(text)));
+                SCOPED_TRACE(request + " (seed " + std::to_string(seed) + ")");
+                SweepRecorder recorder;
+                const auto list = figures_if_solved(registry, request.c_str());
+                if (!list) continue;
+                auto figure_of = [&](const std::string& title) {
+                    const auto f = std::ranges::find(*list, title, &Figure::title);
+                    return f == list->end() ? nullptr : &*f;
+                };
+                auto hold = [&](const SweepAxis& axis, const Figure& figure, bool y) {
+                    ++axes;
+                    shown_in.insert(axis.unit);
+                    for (const std::string& f : time_axis_faults(y ? y_tick_labels(figure.svg) : x_tick_labels(figure.svg), axis.unit))
+                        ADD_FAILURE() << f << " on the axis of " << name << " in \"" << figure.title << "\"";
+                };
+                for (const DrawnSweep& d : recorder.drawn)
+                    if (const Figure* f = figure_of(d.title); f && d.axis.input_name == name) hold(d.axis, *f, false);
+                for (const DrawnMap& m : recorder.maps)
+                    if (const Figure* f = figure_of(m.title)) {
+                        if (m.a.input_name == name) hold(m.a, *f, false);
+                        if (m.b.input_name == name) hold(m.b, *f, true);
+                    }
+                for (const Figure& f : *list)
+                    for (const auto& [low, high] : caption_ranges(f.caption)) {
+                        ++ranges;
+                        EXPECT_NE(low, high) << f.caption;
+                    }
+            }
+    }
+    std::cout << axes << " time axes about a value held to their unit, " << ranges << " caption ranges; shown in";
+    for (const std::string& u : shown_in) std::cout << " " << u;
+    std::cout << "\n";
+    EXPECT_GT(axes, 200u) << "the times of the decays, the clocks and the motions are drawn";
+    EXPECT_GE(shown_in.size(), 8u) << "from femtoseconds to years";
 }
 
 }  // namespace

@@ -229,6 +229,14 @@ std::vector<RoleCase> role_cases() {
          "an approximation on an input"},
         {"[]", R"([{"symbol": "p", "approximates": 3}, {"symbol": "q"}])", "output p: what it approximates is no text",
          "an approximation named by no text"},
+        {"[]", R"([{"symbol": "p", "approximates": "p_rel", "approximation": "non-relativistic, m v"}, {"symbol": "p_rel"}])",
+         "", "an approximation that says what it is"},
+        {"[]", R"([{"symbol": "p", "approximates": "p_rel", "approximation": " "}, {"symbol": "p_rel"}])",
+         "output p: its approximation is no text", "an empty approximation label"},
+        {"[]", R"([{"symbol": "p", "approximates": "p_rel", "approximation": 2}, {"symbol": "p_rel"}])",
+         "output p: its approximation is no text", "an approximation label that is no text"},
+        {"[]", R"([{"symbol": "p", "approximation": "non-relativistic, m v"}, {"symbol": "p_rel"}])",
+         "output p: an approximation of no output", "a label on an output that approximates none"},
     };
 }
 

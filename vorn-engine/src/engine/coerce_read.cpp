@@ -5,6 +5,7 @@
 
 #include "engine/coerce.h"
 #include "runtime/num.h"
+#include "runtime/py.h"
 #include "runtime/pyfrac.h"
 #include "runtime/utf8.h"
 

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <vector>
 
+#include "engine/units.h"
 #include "runtime/num.h"
 #include "runtime/utf8.h"
 
@@ -73,6 +74,34 @@ std::optional<std::string> value_text(const Json& root) {
     auto key = [](std::string& o, const std::string& name) { o += name; };
     if (!display_json_nested(out, root, leaf, key)) return std::nullopt;
     return out;
+}
+
+std::optional<double> value_in_unit(const Json& value, std::string_view unit, std::string_view to) {
+    const auto scale = [](std::string_view u) -> std::optional<double> {
+        if (u.empty() || u == "1") return 1.0;
+        const auto exact = exact_unit_scale(u);
+        return exact ? std::optional<double>(exact->get_d()) : std::nullopt;
+    };
+    const std::optional<double> number = value.number_as_double(), from = scale(unit), into = scale(to);
+    if (!number || !from || !into) return std::nullopt;
+    return *number * (*from / *into);
+}
+
+std::optional<std::string> value_text_in_unit(const Json& value, std::string_view unit, std::string_view to) {
+    const std::optional<double> number = value_in_unit(value, unit, to);
+    if (!number) return std::nullopt;
+    return value_text(Json::number(*number));
+}
+
+std::optional<ApproximationShown> approximation_shown(const OutputSpec& spec, const Json& value, std::string_view unit,
+                                                      const Json& exact_value, std::string_view exact_unit) {
+    if (spec.approximates.empty() || !exact_value.is_number()) return std::nullopt;
+    const std::optional<std::string> approximate = value_text_in_unit(value, unit, exact_unit);
+    if (!approximate || approximate == value_text(exact_value)) return std::nullopt;
+    std::optional<std::string> exact_text = value_text_in_unit(exact_value, exact_unit, unit);
+    if (!exact_text) return std::nullopt;
+    return ApproximationShown{spec.approximation.empty() ? "approximation" : spec.approximation, spec.approximates,
+                              std::move(*exact_text)};
 }
 
 std::optional<TemplatePlaceholder> parse_template_placeholder(std::string_view s) {

@@ -107,6 +107,9 @@ struct OutputSpec {
     // "phrases": the forms in which questions say this output beyond its meaning's words, for the question
     // reader ("emits most" of a peak wavelength, "on average" of a mean radius); empty for none.
     std::vector<std::string> phrases{};
+    // "approximation": what the approximation is, as a value of this output is labelled where it shows
+    // other digits than the exact one ("non-relativistic approximation, h/(mv)"); empty for none.
+    std::string approximation{};
 };
 
 // A symbol as the capability's formula or a textbook writes it ("Θ_D", "V_0", "λ'", "k_B", "φ") and what

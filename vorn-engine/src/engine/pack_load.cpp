@@ -301,6 +301,7 @@ private:
                 spec.role = quantity_role_named(text_field(out, "role")).value_or(QuantityRole::none);
                 spec.approximates = text_field(out, "approximates");
                 spec.phrases = text_list_field(out, "phrases");
+                spec.approximation = text_field(out, "approximation");
                 if (auto r = known_kind(spec.kind, who + ": output " + spec.symbol); !r)
                     return std::unexpected(std::move(r).error());
                 p.outputs.push_back(std::move(spec));

@@ -834,7 +834,68 @@ std::optional<std::string> decimal_product(std::string_view a, std::string_view 
     return decimal_text(std::move(out));
 }
 
+// The significant digits a product with a rational whose decimal does not end is written with.
+constexpr long kProductDigits = 20;
+
+// round(a / b) for a, b > 0, halves away from zero.
+mpz_class rounded_quotient(const mpz_class& a, const mpz_class& b) { return (2 * a + b) / (2 * b); }
+
 }  // namespace
+
+std::optional<mpq_class> decimal_fraction(std::string_view number) {
+    const auto d = decimal_digits(number);
+    constexpr long kMostPower = 400;
+    if (!d) return std::nullopt;
+    const long power = d->point - static_cast<long>(d->digits.size());
+    if (power > kMostPower || power < -kMostPower) return std::nullopt;
+    mpz_class ten_power;
+    mpz_ui_pow_ui(ten_power.get_mpz_t(), 10, static_cast<unsigned long>(power < 0 ? -power : power));
+    mpq_class value(mpz_class(d->digits, 10));
+    if (power >= 0) value *= ten_power;
+    else value /= ten_power;
+    value.canonicalize();
+    return d->negative ? mpq_class(-value) : value;
+}
+
+std::optional<std::string> decimal_times(std::string_view number, const mpq_class& factor) {
+    const auto d = decimal_digits(number);
+    if (!d) return std::nullopt;
+    // The number is its digits times 10^(point - digits); the product is r times that power of ten.
+    mpq_class r(mpz_class(d->digits, 10) * factor.get_num(), factor.get_den());
+    r.canonicalize();
+    const mpz_class num = abs(r.get_num());
+    const bool negative = num != 0 && d->negative != (sgn(r) < 0);
+    const mpz_class& den = r.get_den();
+    long power = d->point - static_cast<long>(d->digits.size());
+    mpz_class rest = den, digits;
+    const unsigned long twos = mpz_remove(rest.get_mpz_t(), rest.get_mpz_t(), mpz_class(2).get_mpz_t());
+    const unsigned long fives = mpz_remove(rest.get_mpz_t(), rest.get_mpz_t(), mpz_class(5).get_mpz_t());
+    if (rest == 1) {
+        // den divides 10^k: num / den = num * 2^(k - twos) * 5^(k - fives) / 10^k.
+        const unsigned long k = std::max(twos, fives);
+        mpz_class two_power, five_power;
+        mpz_ui_pow_ui(two_power.get_mpz_t(), 2, k - twos);
+        mpz_ui_pow_ui(five_power.get_mpz_t(), 5, k - fives);
+        digits = num * two_power * five_power;
+        power -= static_cast<long>(k);
+    } else {
+        // num * 10^s / den with kProductDigits digits: the sizes give s within one, tried up and down.
+        long s = kProductDigits - (static_cast<long>(mpz_sizeinbase(num.get_mpz_t(), 10)) -
+                                   static_cast<long>(mpz_sizeinbase(den.get_mpz_t(), 10)));
+        for (int tries = 0; tries < 4; ++tries) {
+            mpz_class ten_power;
+            mpz_ui_pow_ui(ten_power.get_mpz_t(), 10, static_cast<unsigned long>(s < 0 ? -s : s));
+            digits = s >= 0 ? rounded_quotient(num * ten_power, den) : rounded_quotient(num, den * ten_power);
+            const long size = static_cast<long>(digits.get_str().size());
+            if (size == kProductDigits) break;
+            s += size > kProductDigits ? -1 : 1;
+        }
+        power -= s;
+    }
+    DecimalDigits out{negative, digits.get_str(), 0};
+    out.point = static_cast<long>(out.digits.size()) + power;
+    return decimal_text(std::move(out));
+}
 
 std::optional<std::string> shifted_decimal(std::string_view number, int shift) {
     auto d = decimal_digits(number);

@@ -132,6 +132,15 @@ NumberInNamedUnit number_in_named_unit(std::string_view number, std::string_view
 // lost ("0.938" for 938 and -3); none for a text that is no such decimal.
 std::optional<std::string> shifted_decimal(std::string_view number, int shift);
 
+// The exact value of a decimal number text ("1.5", "-2e-3"); none for a text that is no such decimal, or
+// whose power of ten lies beyond 10^±400, where no question means one.
+std::optional<mpq_class> decimal_fraction(std::string_view number);
+
+// A decimal number text times an exact rational ("600" times 1/2 is "300"): every digit where the
+// product's decimal ends, else its first 20 significant digits, rounded ("2" times 1/3 is
+// "0.66666666666666666667"), far more than any answer shows. None for a text that is no decimal.
+std::optional<std::string> decimal_times(std::string_view number, const mpq_class& factor);
+
 // The atomic mass unit's energy, u c^2 in MeV, as the decimal the models compute with.
 inline constexpr std::string_view kAtomicMassUnitMeV = "931.49410372";
 

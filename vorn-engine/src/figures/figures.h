@@ -73,6 +73,15 @@ private:
     std::vector<std::pair<std::string, std::size_t>> known_;
 };
 
+// An output that gives its quantity by an approximate formula and, at the user's inputs, shows other
+// digits than the output that gives it exactly: its figures say what it is beside the exact value.
+struct ApproximateOutput {
+    std::string name;
+    std::string exact;       // the output it approximates
+    std::string label;       // what the approximation is: "non-relativistic approximation, h/(mv)"
+    double exact_value = 0;  // the exact output's value at the user's inputs, in this output's unit
+};
+
 // The read-only record every figure builder receives.
 struct FigureContext {
     std::string primary;               // the capability's main output, may be empty
@@ -83,6 +92,7 @@ struct FigureContext {
     std::optional<std::string> text_output;
     std::span<const ComputeInput> given;  // the user's inputs, not owned
     CategoryPalette* categories = nullptr;  // the page's, kept by the figure entry; none: a figure's own order
+    std::vector<ApproximateOutput> approximations;
 };
 
 // ---- The SVG document ----------------------------------------------------------------------------------
@@ -204,6 +214,9 @@ void append_path(std::string& body, std::string_view cls, std::string_view d);
 
 // The monotonic clock the budget reads; tests hand in one they control.
 using SweepClock = std::function<std::chrono::steady_clock::time_point()>;
+// A clock that never moves: the time window never closes, so the figures are sized by the count and cost
+// limits alone and come out the same on any machine, however busy it is.
+SweepClock still_sweep_clock();
 
 // The optional limits a figure request may carry beside the computation request: "budget" (the
 // evaluation cap) and "ms" (the duration of one computation in milliseconds).
@@ -244,6 +257,7 @@ struct SweepBudget {
     std::uint64_t spent = 0;  // steps charged against the cost limit
     bool hit = false;         // the last limited computation ran out of its step allowance
     std::vector<std::string> unresolved;  // the labels of axes whose curves the sweeps could not follow
+    std::vector<std::string> stopped;     // and of those whose checks the evaluations left stopped
     // The ranges a sweep narrowed its axis to, around the user's value, so that its curve followed its
     // function: a later map over the same axis starts from them.
     struct NarrowedRange {
@@ -326,8 +340,8 @@ FigureRequest read_figure_request(const Json& request);
 // The figure entry: a request text (as compute_json read it) in, the figure list text out ("[]" for a
 // text that is not JSON or when nothing can be drawn). When this thread's last solved answer was
 // computed for the same key text (figure_cache_key), a copy of it is drawn from instead of computing it
-// again.
-std::string figure_list_json(const ModelRegistry& registry, std::string_view request_text);
+// again. The sweeps read the given clock (the steady clock when none is given).
+std::string figure_list_json(const ModelRegistry& registry, std::string_view request_text, SweepClock clock = {});
 
 // ---- The figure context --------------------------------------------------------------------------------
 
@@ -343,6 +357,10 @@ FigureSetting build_figure_context(const ModelRegistry& registry, std::string_vi
 
 // The first description of an input of that name, or nullptr.
 const InputDesc* input_desc(const FigureContext& context, std::string_view name);
+
+// What labels a plotted series as an approximation that shows other digits than the exact output at the
+// user's inputs; nullptr for any other series.
+const ApproximateOutput* approximation_of(const FigureContext& context, const SeriesRef& series);
 // A given input coerced by the declaration of its description; nothing for an input without one, or a
 // value the declaration refuses.
 std::optional<TypedInput> coerced_input(const FigureContext& context, const ComputeInput& given);
@@ -567,6 +585,7 @@ inline double axis_map(const AxisSpec& axis, double v) {
 // of the lower end's magnitude (by 1 when that end is 0).
 void widen_degenerate(double& lo, double& hi);
 // A linear axis over lo..hi, widened like that when degenerate, reaching 6 % of its span beyond both ends.
+inline constexpr double kAxisMargin = 0.06;
 AxisSpec margin_axis(double lo, double hi, double from, double to);
 
 // Where the data point (vx, vy) is drawn; nothing when a coordinate is not finite.
@@ -602,9 +621,11 @@ bool axis_title_fits(std::string_view title, bool y_axis);
 // A tick whose coordinate is not finite is left out. Every text stays inside the picture: a tick label
 // at an end is moved in along its axis (and left out when it would then stand on its neighbour), a
 // title whose words do not fit is written in its short form where it has one, and a title still too
-// wide is cut before its unit, which stays whole.
+// wide is cut before its unit, which stays whole. The headline ends before `headline_right`, where a
+// legend's upper row begins.
 void draw_axes(std::string& body, const std::optional<AxisSpec>& x, const std::optional<AxisSpec>& y,
-               const AxisTitle& x_title, const AxisTitle& y_title, std::string_view headline);
+               const AxisTitle& x_title, const AxisTitle& y_title, std::string_view headline,
+               double headline_right = kFigureWidth);
 
 // A label under the plot, centred at x on the x tick labels' baseline: an x tick's, or a bar's name.
 void append_x_label(std::string& body, double x, std::string_view label);
@@ -612,18 +633,37 @@ void append_x_label(std::string& body, double x, std::string_view label);
 // What joins the two labels of a figure title ("E = 1 eV;  T = 0.5").
 inline constexpr std::string_view kTitleSeparator = ";  ";
 
-// The headline above the plot, when it is not empty. One that runs past the picture's right edge keeps
+// The headline above the plot, when it is not empty, ending before `right`. One that runs past it keeps
 // the first of its two labels whole and leaves the second out; a single label is cut to fit.
-void draw_headline(std::string& body, std::string_view headline);
+void draw_headline(std::string& body, std::string_view headline, double right = kFigureWidth);
+// The headline as draw_headline writes it within that room.
+std::string fitted_headline(std::string_view headline, double right = kFigureWidth);
 
 struct LegendEntry {
     std::string label;
     std::string_view swatch_class;  // a palette class
 };
-// One row of at most four swatches and labels, packed leftwards from the right end of the plot, each
-// label given at least its measured width. Where the row lacks room, labels that share their leading
-// words write them once before their swatches, right of the labels that share none; a label still too
-// long is cut at its end until the row fits above the plot, never in its middle.
+// At most four swatches and labels above the plot, packed leftwards from the right end of the plot, each
+// label given at least its measured width and written whole: in one row where they fit, labels that
+// share their leading words writing them once before their swatches where that makes them fit; else in
+// two, the lower (the row of one) holding as many of the last entries as fit and the upper the rest, on
+// the headline's row right of it, the headline keeping to the left (its second label left out where it
+// must); where the first entries are too wide beside the headline, the last ones stand above them. Only
+// where two rows lack room too is a label cut, at its end.
+struct LegendLayout {
+    struct Item {
+        std::string text;
+        std::string_view swatch_class;  // none for words several labels share
+        double x = 0;                   // the left end of the swatch, or of the shared words
+        double baseline = 0;
+    };
+    std::vector<Item> items;
+    double headline_right = kFigureWidth;  // where the upper row begins, less a gap; the picture's edge without one
+    bool cut = false;                      // a label is cut: two rows could not hold them whole
+};
+LegendLayout lay_out_legend(std::span<const LegendEntry> entries, std::string_view headline = {});
+void draw_legend_rows(std::string& body, const LegendLayout& legend);
+// Laid out and drawn, for a figure without a headline.
 void draw_legend(std::string& body, std::span<const LegendEntry> entries);
 
 // A point of a curve; an absent point is a gap.
@@ -778,6 +818,11 @@ std::string_view shown_unit(std::string_view unit, std::string_view meaning);
 // ("relativistic wavelength (nm)"); a meaning that ends in the unit its output carries ("scattered
 // wavelength in pm") puts that unit in parentheses, where a title writes it once.
 void name_output_quantities(std::span<OutputItem> outputs);
+// A meaning that speaks of the quantity listed before it by "its" named whole, its remark kept at the end:
+// "its projection" after "first angular momentum (whole or half-whole)" is "projection of the first
+// angular momentum", "its square (a probability)" after "Clebsch-Gordan coefficient" "square of the
+// Clebsch-Gordan coefficient (a probability)". Any other meaning as it is.
+std::string named_as_its_own(std::string_view meaning, std::string_view before);
 // At most n characters, as truncate_label, but a cut inside a word goes back to the word's start where
 // half the text is kept: "Centre-of-mass energy sqrt(s)" in 26 gives "Centre-of-mass energy...".
 std::string word_truncate(std::string_view text, std::size_t n);
@@ -882,6 +927,7 @@ struct PlotSeries {
     std::string name;
     std::vector<SeriesPoint> points;  // ascending x
     bool followed = false;            // drawn as curve_points draws a followed curve
+    std::optional<std::size_t> colour{};  // the palette place of its marks; none: its place in the plot
 };
 
 // A shading sample: bands are the runs of equal labels.
@@ -1017,6 +1063,13 @@ std::vector<std::string> prefix_labels(std::string_view text, std::span<const st
 // The short text output of the first axis as a map over value pairs of the first two axes.
 std::optional<FigurePart> grid_sweep_figure(SweepBudget& budget, const FigureContext& context, const SweepAxis& a,
                                             const SweepAxis& b);
+// The same map in two steps: its samples, its checks and where the answers end now; the rest when it is
+// drawn, from a budget that the figures after it have had first: where one text gives way to another is
+// located cell by cell from the user's pair outwards while that budget lasts (beyond, the cells meet
+// halfway between their points). The context must outlive the step that draws.
+using MapFinish = std::function<FigurePart(SweepBudget&)>;
+std::optional<MapFinish> grid_sweep_map(SweepBudget& budget, const FigureContext& context, const SweepAxis& a,
+                                        const SweepAxis& b);
 // k values spread evenly over the list, the first and the last always among them; the whole list when
 // it holds k or fewer.
 std::vector<double> pick_evenly(std::span<const double> values, std::size_t k);

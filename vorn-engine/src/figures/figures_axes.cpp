@@ -23,7 +23,7 @@ void widen_degenerate(double& lo, double& hi) {
 
 AxisSpec margin_axis(double lo, double hi, double from, double to) {
     widen_degenerate(lo, hi);
-    const double q = 0.06 * (hi - lo);
+    const double q = kAxisMargin * (hi - lo);
     return {lo - q, hi + q, from, to, false};
 }
 
@@ -337,31 +337,29 @@ const AxisPieces& axis_pieces() {
 
 }  // namespace
 
-void draw_headline(std::string& body, std::string_view headline) {
-    if (headline.empty()) return;
-    constexpr double kRoom = kFigureWidth - kHeadlineX;
-    body += axis_pieces().headline_start;
-    if (text_advance(kMarkFont, headline) <= kRoom) {
-        body += xml_escape(headline);
-    } else {
-        // Two labels that do not fit: the first whole, the second left out (the answer shows it); a
-        // single label too long has its name cut, never its number; only a number wider than the
-        // picture is cut, with the dots.
-        const std::string_view first = headline.substr(0, headline.find(kTitleSeparator));
-        std::string text = fit_text(kMarkFont, first, kRoom);
-        if (const std::size_t eq = first.find(" = "); text != first && eq != std::string_view::npos) {
-            constexpr std::size_t kShortestName = 4;  // a letter and the dots
-            const std::string_view name = first.substr(0, eq), rest = first.substr(eq);
-            for (std::size_t n = utf8_length(name); n-- > kShortestName;) {
-                std::string cut = truncate_label(name, n) + std::string(rest);
-                if (text_advance(kMarkFont, cut) <= kRoom) {
-                    text = std::move(cut);
-                    break;
-                }
-            }
+std::string fitted_headline(std::string_view headline, double right) {
+    const double room = right - kHeadlineX;
+    if (text_advance(kMarkFont, headline) <= room) return std::string(headline);
+    // Two labels that do not fit: the first whole, the second left out (the answer shows it); a single
+    // label too long has its name cut, never its number; only a number wider than the room is cut, with
+    // the dots.
+    const std::string_view first = headline.substr(0, headline.find(kTitleSeparator));
+    std::string text = fit_text(kMarkFont, first, room);
+    if (const std::size_t eq = first.find(" = "); text != first && eq != std::string_view::npos) {
+        constexpr std::size_t kShortestName = 4;  // a letter and the dots
+        const std::string_view name = first.substr(0, eq), rest = first.substr(eq);
+        for (std::size_t n = utf8_length(name); n-- > kShortestName;) {
+            std::string cut = truncate_label(name, n) + std::string(rest);
+            if (text_advance(kMarkFont, cut) <= room) return cut;
         }
-        body += xml_escape(text);
     }
+    return text;
+}
+
+void draw_headline(std::string& body, std::string_view headline, double right) {
+    if (headline.empty()) return;
+    body += axis_pieces().headline_start;
+    body += xml_escape(fitted_headline(headline, right));
     body += "</text>";
 }
 
@@ -402,7 +400,7 @@ bool axis_title_fits(std::string_view title, bool y_axis) {
 }
 
 void draw_axes(std::string& body, const std::optional<AxisSpec>& x, const std::optional<AxisSpec>& y,
-               const AxisTitle& x_title, const AxisTitle& y_title, std::string_view headline) {
+               const AxisTitle& x_title, const AxisTitle& y_title, std::string_view headline, double headline_right) {
     const AxisPieces& pieces = axis_pieces();
     const YTickTexts y_ticks = y ? y_tick_texts(*y, !y_title.words.empty()) : YTickTexts{};
     if (x) {
@@ -463,7 +461,7 @@ void draw_axes(std::string& body, const std::optional<AxisSpec>& x, const std::o
         body += xml_escape(fit_title(title.first, kYTitleRoom, kYTitleChars, title.second));
         body += "</text>";
     }
-    draw_headline(body, headline);
+    draw_headline(body, headline, headline_right);
 }
 
 namespace {
@@ -487,12 +485,23 @@ std::size_t shared_words(std::span<const std::string_view> labels) {
 
 }  // namespace
 
-void draw_legend(std::string& body, std::span<const LegendEntry> entries) {
+namespace {
+
+// The legend's two rows: the lower at the place of the one row, the upper on the headline's row; what the
+// headline keeps from the upper row's first swatch.
+constexpr double kLowerLegendBaseline = kLegendBaseline, kUpperLegendBaseline = kHeadlineBaseline;
+constexpr double kSwatchAboveBaseline = kLegendBaseline - kLegendSwatchTop;
+constexpr double kHeadlineGap = 12;
+
+}  // namespace
+
+LegendLayout lay_out_legend(std::span<const LegendEntry> entries, std::string_view headline) {
     // The swatch and the gap before each label, and 6 after it; today's 7 units a character where a
     // label is no wider than that. Words shared by several labels stand before their swatches, 6 apart,
     // and 8 after the label before them, which sets the group apart.
     constexpr std::size_t kMaxEntries = 4, kLabelChars = 22, kShortestLabel = 4;
     constexpr double kSwatchAndGaps = kSwatchToLabel + 6, kUnitsPerChar = 7, kSharedGap = 6, kSharedLead = 8;
+    constexpr double kRow = kPlotRight - kPlotLeft;
     std::array<const LegendEntry*, kMaxEntries> shown{};  // from the last entry leftwards
     std::size_t count = 0;
     for (auto it = entries.rbegin(); it != entries.rend() && count < kMaxEntries; ++it)
@@ -512,78 +521,148 @@ void draw_legend(std::string& body, std::span<const LegendEntry> entries) {
     std::size_t n = 0;
     for (std::size_t i = 0; i < count; ++i) items[n++] = {shown[i], shown[i]->label, {}, 0};
     constexpr std::size_t kWhole = std::numeric_limits<std::size_t>::max();
-    auto fits = [&](std::size_t chars, std::size_t shared_chars) {
+    // The width of items from..to (right to left) with their texts cut to so many characters.
+    auto row_width = [&](std::size_t from, std::size_t to, std::size_t chars, std::size_t shared_chars) {
         double row = 0;
-        for (std::size_t i = 0; i < n; ++i) {
+        for (std::size_t i = from; i < to; ++i) {
             items[i].text = truncate_label(items[i].whole, items[i].entry ? chars : shared_chars);
             items[i].slot = width(items[i].text) + (items[i].entry ? kSwatchAndGaps : kSharedLead + kSharedGap);
             row += items[i].slot;
         }
-        return row <= kPlotRight - kPlotLeft;
+        return row;
     };
-    if (!fits(kLabelChars, kWhole)) {
-        // Labels that share their leading words write them once ("ending at n =" before 7, 8 and 9), so
-        // that each keeps its words whole; the labels that share them stand together, right of the labels
-        // that share none, which no shared words could be read into.
-        std::array<std::string_view, kMaxEntries> left_to_right;
-        for (std::size_t i = 0; i < count; ++i) left_to_right[i] = shown[count - 1 - i]->label;
-        std::array<std::size_t, kMaxEntries> group{}, head{};  // per label: the first of its group; per first: the words
-        for (std::size_t i = 0; i < count; ++i) group[i] = i;
-        for (std::size_t i = 0; i < count; ++i) {
-            if (group[i] != i) continue;
-            std::array<std::string_view, kMaxEntries> members{left_to_right[i]};
-            std::size_t size = 1;
-            for (std::size_t j = i + 1; j < count; ++j)
-                if (group[j] == j && shared_words(std::array{left_to_right[i], left_to_right[j]}) > 0) {
-                    group[j] = i;
-                    members[size++] = left_to_right[j];
-                }
-            head[i] = size > 1 ? shared_words(std::span(members).first(size)) : 0;
-            if (!head[i])
-                for (std::size_t j = i + 1; j < count; ++j)
-                    if (group[j] == i) group[j] = j;
+    auto fits = [&](std::size_t chars, std::size_t shared_chars) { return row_width(0, n, chars, shared_chars) <= kRow; };
+    // Items placed leftwards from the plot's right end on a row.
+    LegendLayout out;
+    auto place = [&](std::size_t from, std::size_t to, double baseline) {
+        double x = kPlotRight;
+        for (std::size_t i = from; i < to; ++i) {
+            x -= items[i].slot;
+            out.items.push_back({std::move(items[i].text), items[i].entry ? items[i].entry->swatch_class : std::string_view{},
+                                 items[i].entry ? x : x + kSharedLead, baseline});
         }
-        n = 0;
-        for (std::size_t i = count; i-- > 0;) {  // groups from the right, their labels right to left
-            if (!head[i]) continue;
-            for (std::size_t k = count; k-- > i;)
-                if (group[k] == i) {
-                    const LegendEntry* e = shown[count - 1 - k];
-                    items[n++] = {e, std::string_view(e->label).substr(head[i]), {}, 0};
-                }
-            items[n++] = {nullptr, trim_white_space_end(left_to_right[i].substr(0, head[i])), {}, 0};
-        }
-        for (std::size_t k = count; k-- > 0;)
-            if (!head[group[k]]) items[n++] = {shown[count - 1 - k], left_to_right[k], {}, 0};
-        // A text still too long is cut at its end, so that its leading words stay: the labels first, the
-        // words they share once the labels are as short as they go.
-        std::size_t chars = kLabelChars, shared_chars = kLabelChars;
-        while (!fits(chars, kWhole) && chars > kShortestLabel) --chars;
-        while (!fits(chars, shared_chars) && shared_chars > kShortestLabel) --shared_chars;
+        return x;
+    };
+    if (fits(kWhole, kWhole)) {
+        place(0, n, kLowerLegendBaseline);
+        return out;
     }
-    double x = kPlotRight;
-    for (std::size_t i = 0; i < n; ++i) {
-        const Item& item = items[i];
-        x -= item.slot;
-        if (!item.entry) {
-            body += R"(<text class="vornp-lt" x=")";
-            append_coord(body, x + kSharedLead);
-            body += axis_pieces().legend_label_rest;
-            body += xml_escape(item.text);
-            body += "</text>";
-            continue;
+    // Labels that share their leading words write them once ("ending at n =" before 7, 8 and 9), so that
+    // each keeps its words whole; the labels that share them stand together, right of the labels that
+    // share none, which no shared words could be read into.
+    std::array<std::string_view, kMaxEntries> left_to_right;
+    for (std::size_t i = 0; i < count; ++i) left_to_right[i] = shown[count - 1 - i]->label;
+    std::array<std::size_t, kMaxEntries> group{}, head{};  // per label: the first of its group; per first: the words
+    for (std::size_t i = 0; i < count; ++i) group[i] = i;
+    for (std::size_t i = 0; i < count; ++i) {
+        if (group[i] != i) continue;
+        std::array<std::string_view, kMaxEntries> members{left_to_right[i]};
+        std::size_t size = 1;
+        for (std::size_t j = i + 1; j < count; ++j)
+            if (group[j] == j && shared_words(std::array{left_to_right[i], left_to_right[j]}) > 0) {
+                group[j] = i;
+                members[size++] = left_to_right[j];
+            }
+        head[i] = size > 1 ? shared_words(std::span(members).first(size)) : 0;
+        if (!head[i])
+            for (std::size_t j = i + 1; j < count; ++j)
+                if (group[j] == i) group[j] = j;
+    }
+    const bool sharing = std::ranges::any_of(std::span(head).first(count), [](std::size_t h) { return h > 0; });
+    std::array<Item, 2 * kMaxEntries> shared_items;
+    std::size_t shared_n = 0;
+    for (std::size_t i = count; i-- > 0;) {  // groups from the right, their labels right to left
+        if (!head[i]) continue;
+        for (std::size_t k = count; k-- > i;)
+            if (group[k] == i) {
+                const LegendEntry* e = shown[count - 1 - k];
+                shared_items[shared_n++] = {e, std::string_view(e->label).substr(head[i]), {}, 0};
+            }
+        shared_items[shared_n++] = {nullptr, trim_white_space_end(left_to_right[i].substr(0, head[i])), {}, 0};
+    }
+    for (std::size_t k = count; k-- > 0;)
+        if (!head[group[k]]) shared_items[shared_n++] = {shown[count - 1 - k], left_to_right[k], {}, 0};
+    if (sharing) {
+        const std::array<Item, 2 * kMaxEntries> whole_items = items;
+        const std::size_t whole_n = n;
+        items = shared_items;
+        n = shared_n;
+        if (fits(kWhole, kWhole)) {
+            place(0, n, kLowerLegendBaseline);
+            return out;
         }
-        body += R"(<rect class=")";
-        body += item.entry->swatch_class;
-        body += R"(" x=")";
-        append_coord(body, x);
-        body += axis_pieces().legend_swatch_rest;
-        append_coord(body, x + kSwatchToLabel);
-        body += axis_pieces().legend_label_rest;
+        items = whole_items;
+        n = whole_n;
+    }
+    // Two rows of whole labels: the lower as many of the last entries as fit, the upper the rest, where
+    // the headline keeps what it must to the left of it (its first label whole); else, where the first
+    // entries are too wide beside the headline, they take the lower row and the last ones the upper.
+    for (const bool first_above : {true, false})
+        for (std::size_t m = 1; m < n; ++m) {  // entries on the upper row, fewest first
+            // The upper row: the first m entries (the last m items), or the last m (the first m items).
+            const std::size_t from = first_above ? n - m : 0, to = first_above ? n : m;
+            const std::size_t lower_from = first_above ? 0 : m, lower_to = first_above ? n - m : n;
+            if (row_width(lower_from, lower_to, kWhole, kWhole) > kRow) continue;
+            const double upper = row_width(from, to, kWhole, kWhole);
+            if (upper > kRow) continue;
+            const std::string shown = fitted_headline(headline, kPlotRight - upper - kHeadlineGap);
+            if (shown != headline && shown != headline.substr(0, headline.find(kTitleSeparator))) continue;
+            place(lower_from, lower_to, kLowerLegendBaseline);
+            const double left = place(from, to, kUpperLegendBaseline);
+            out.headline_right = headline.empty() ? kFigureWidth : left - kHeadlineGap;
+            return out;
+        }
+    // A text still too long is cut at its end, so that its leading words stay: the labels first, the
+    // words they share once the labels are as short as they go.
+    if (sharing) {
+        items = shared_items;
+        n = shared_n;
+    }
+    std::size_t chars = kLabelChars, shared_chars = kLabelChars;
+    while (!fits(chars, kWhole) && chars > kShortestLabel) --chars;
+    while (!fits(chars, shared_chars) && shared_chars > kShortestLabel) --shared_chars;
+    place(0, n, kLowerLegendBaseline);
+    out.cut = true;
+    return out;
+}
+
+void draw_legend_rows(std::string& body, const LegendLayout& legend) {
+    for (const LegendLayout::Item& item : legend.items) {
+        const bool lower = item.baseline == kLowerLegendBaseline;
+        if (item.swatch_class.empty()) {
+            body += R"(<text class="vornp-lt" x=")";
+            append_coord(body, item.x);
+        } else {
+            body += R"(<rect class=")";
+            body += item.swatch_class;
+            body += R"(" x=")";
+            append_coord(body, item.x);
+            if (lower) {
+                body += axis_pieces().legend_swatch_rest;
+            } else {
+                body += R"(" y=")";
+                append_whole(body, item.baseline - kSwatchAboveBaseline);
+                body += R"(" width=")";
+                append_whole(body, kSwatchWidth);
+                body += R"(" height=")";
+                append_whole(body, kSwatchHeight);
+                body += R"("/><text class="vornp-lt" x=")";
+            }
+            append_coord(body, item.x + kSwatchToLabel);
+        }
+        if (lower) {
+            body += axis_pieces().legend_label_rest;
+        } else {
+            body += R"(" y=")";
+            append_whole(body, item.baseline);
+            body += R"(">)";
+        }
         body += xml_escape(item.text);
         body += "</text>";
     }
 }
+
+void draw_legend(std::string& body, std::span<const LegendEntry> entries) { draw_legend_rows(body, lay_out_legend(entries)); }
 
 double distance_in_plot(const DocPoint& p, const DocPoint& a, const DocPoint& b) {
     const double top = std::min(kPlotTop, kPlotBottom), bottom = std::max(kPlotTop, kPlotBottom);

@@ -135,7 +135,14 @@ std::string draw_bars(std::span<const std::string> categories, std::span<const B
 
     const AxisSpec axis = bar_axis(min, max);
     std::string body;
-    draw_axes(body, std::nullopt, axis, x_title, y_title, headline);
+    // A legend of the series, over the plot beside the headline.
+    LegendLayout legend;
+    if (series.size() > 1) {
+        std::vector<LegendEntry> entries;
+        for (std::size_t j = 0; j < series.size(); ++j) entries.push_back({series[j].name, palette_class(kBarClasses, j)});
+        legend = lay_out_legend(entries, headline);
+    }
+    draw_axes(body, std::nullopt, axis, x_title, y_title, headline, legend.headline_right);
 
     const std::size_t m = std::max<std::size_t>(series.size(), 1);
     const double band = (kPlotRight - kPlotLeft) / static_cast<double>(n);
@@ -204,11 +211,7 @@ std::string draw_bars(std::span<const std::string> categories, std::span<const B
             append_text(body, "vornp-bt", centre, baseline, "middle", text);
         }
     }
-    if (series.size() > 1) {
-        std::vector<LegendEntry> legend;
-        for (std::size_t j = 0; j < series.size(); ++j) legend.push_back({series[j].name, palette_class(kBarClasses, j)});
-        draw_legend(body, legend);
-    }
+    draw_legend_rows(body, legend);
     return body;
 }
 

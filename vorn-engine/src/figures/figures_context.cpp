@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "engine/coerce.h"
+#include "engine/explain.h"
 #include "figures/figures.h"
 #include "runtime/py.h"
 
@@ -185,21 +186,46 @@ std::string caption_suffix(std::span<const ComputeInput> given) {
     return " Your inputs: " + list + ".";
 }
 
+// The outputs that approximate another and show other digits than it in the answer.
+std::vector<ApproximateOutput> shown_approximations(const ProcedureSpec& procedure, std::span<const OutputItem> outputs) {
+    std::vector<ApproximateOutput> out;
+    for (const OutputSpec& spec : procedure.outputs) {
+        if (spec.approximates.empty()) continue;
+        const OutputItem* approximate = find_output(outputs, spec.symbol);
+        const OutputItem* exact = find_output(outputs, spec.approximates);
+        if (!approximate || !exact) continue;
+        auto shown = approximation_shown(spec, approximate->value, approximate->unit, exact->value, exact->unit);
+        const auto value = value_in_unit(exact->value, exact->unit, approximate->unit);
+        if (shown && value) out.push_back({spec.symbol, spec.approximates, std::move(shown->label), *value});
+    }
+    return out;
+}
+
 }  // namespace
 
 FigureSetting build_figure_context(const ModelRegistry& registry, std::string_view key, const Answer& answer,
                                    std::vector<OutputItem> outputs, std::span<const ComputeInput> given) {
     FigureSetting setting;
     FigureContext& c = setting.context;
-    if (const ProcedureSpec* procedure = find_record_by_key(registry.procedures, key)) {
+    const ProcedureSpec* procedure = find_record_by_key(registry.procedures, key);
+    if (procedure) {
         c.primary = procedure->primary;
         for (const InputSpec& spec : procedure->inputs) c.inputs.push_back(desc_of_input(registry, spec));
+        // An input named by what it is of ("its projection") is named with that: two such would read alike.
+        for (std::size_t k = 1; k < c.inputs.size(); ++k) {
+            InputDesc& d = c.inputs[k];
+            const std::string named = named_as_its_own(d.meaning, c.inputs[k - 1].meaning);
+            if (named == d.meaning) continue;
+            d.meaning = named;
+            d.label = input_label(d.meaning, d.symbol, d.unit);
+        }
     } else {
         c.primary = answer.solved_for.value_or("");
         if (const RelationSpec* relation = find_record_by_key(registry.relations, key))
             for (const SymbolSpec& s : relation->symbols) c.inputs.push_back(desc_of_variable(registry, s));
     }
     c.outputs = std::move(outputs);
+    if (procedure) c.approximations = shown_approximations(*procedure, c.outputs);
     name_output_quantities(c.outputs);
     c.series = choose_series(c.outputs, c.primary);
     c.title = figure_title(c.outputs, c.primary, c.series);
@@ -209,6 +235,12 @@ FigureSetting build_figure_context(const ModelRegistry& registry, std::string_vi
     setting.slug_base = std::string(key);
     std::ranges::replace(setting.slug_base, '_', '-');
     return setting;
+}
+
+const ApproximateOutput* approximation_of(const FigureContext& context, const SeriesRef& series) {
+    if (series.entry) return nullptr;
+    const auto found = std::ranges::find(context.approximations, series.name, &ApproximateOutput::name);
+    return found == context.approximations.end() ? nullptr : &*found;
 }
 
 const InputDesc* input_desc(const FigureContext& context, std::string_view name) {

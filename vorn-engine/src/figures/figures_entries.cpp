@@ -78,7 +78,15 @@ FigurePart plot_against(const FigureContext& context, const NumberList& x_list,
     const AxisSpec y = margin_axis(y_lo, y_hi, kPlotBottom, kPlotTop);
 
     std::string body;
-    draw_axes(body, x, y, AxisTitle{x_title, x_symbol}, AxisTitle{y_title, y_symbol}, context.title);
+    LegendLayout legend;
+    if (y_lists.size() >= 2) {
+        std::vector<LegendEntry> entries;
+        for (std::size_t i = 0; i < y_lists.size(); ++i)
+            entries.push_back({y_lists[i]->item->name, palette_class(kBarClasses, i)});
+        legend = lay_out_legend(entries, context.title);
+    }
+    draw_axes(body, x, y, AxisTitle{x_title, x_symbol}, AxisTitle{y_title, y_symbol}, context.title,
+              legend.headline_right);
     const double y0 = axis_map(y, 0);
     for (std::size_t i = 0; i < y_lists.size(); ++i) {
         const std::vector<double>& ys = y_lists[i]->values;
@@ -92,12 +100,7 @@ FigurePart plot_against(const FigureContext& context, const NumberList& x_list,
             append_circle(body, palette_class(kDotClasses, i), *at, "3.5");
         }
     }
-    if (y_lists.size() >= 2) {
-        std::vector<LegendEntry> legend;
-        for (std::size_t i = 0; i < y_lists.size(); ++i)
-            legend.push_back({y_lists[i]->item->name, palette_class(kBarClasses, i)});
-        draw_legend(body, legend);
-    }
+    draw_legend_rows(body, legend);
     FigurePart part;
     part.body = std::move(body);
     part.title = truncate_label(strip_paren_suffix(y_title), 50) + " against " +

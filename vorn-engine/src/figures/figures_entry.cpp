@@ -65,6 +65,10 @@ FigureLimits read_figure_limits(const Json& request) {
     return limits;
 }
 
+SweepClock still_sweep_clock() {
+    return [] { return std::chrono::steady_clock::time_point{}; };
+}
+
 SweepBudget make_sweep_budget(const ModelRegistry& registry, std::string_view key,
                               std::optional<std::string_view> target, std::optional<std::uint64_t> budget,
                               std::optional<double> ms, SweepClock clock) {
@@ -244,11 +248,13 @@ void run_figure_stages(SweepBudget& budget, const FigureSetting& setting, std::v
         if (part && parts.size() < kMaxFigures) parts.push_back(std::move(*part));
     };
     std::vector<std::string> swept;  // the labels of the axes a sweep drew
-    std::vector<std::string> spent;  // the names of the axes whose sweep the budget ran out on
+    // The axes whose sweep the budget ran out on: its checks stopped, a budget that could compute no more
+    // when it ended, or no evaluations left for a try.
+    std::vector<const SweepAxis*> spent;
     auto tried = [&](const SweepAxis& axis, bool drew) {
         if (drew) swept.push_back(axis.label);
-        else if (!budget_can_compute(budget) && std::ranges::find(budget.unresolved, axis.label) == budget.unresolved.end())
-            spent.push_back(sweep_axis_name(axis));
+        else if (!budget_can_compute(budget) || std::ranges::find(budget.stopped, axis.label) != budget.stopped.end())
+            spent.push_back(&axis);
     };
 
     // 1. The first sweep. A budget that cannot compute now ends every sweep of the call.
@@ -292,15 +298,23 @@ void run_figure_stages(SweepBudget& budget, const FigureSetting& setting, std::v
     };
 
     // 6. A short text output over the first two axes, when both change a whole input value, unless a
-    // sweep found one of them finer than it can follow (a map is no coarser than a curve).
+    // sweep found one of them finer than it can follow (a map is no coarser than a curve). It is drawn
+    // once the stages after it have taken their evaluations: where its texts give way to one another is
+    // located with what they leave.
     // After a first sweep that took more than half the evaluations refining its curve, a map keeps the
     // further sweep's share too, where there is one to try (else the map is sized by all that is left).
+    std::optional<std::size_t> map_at;
+    MapFinish finish_map;
     if (axes.size() >= 2 && axes[0].text_output && axes[0].kind == SweepAxis::Kind::Whole &&
         axes[1].kind == SweepAxis::Kind::Whole && !axes[0].text && !axes[1].text && !unresolved(axes[0]) &&
         !unresolved(axes[1])) {
         const StageShare share(budget, 2 * budget.count > sweep_count_limit(budget) && std::ranges::any_of(axes.begin() + static_cast<std::ptrdiff_t>(s), axes.end(),
                                                            [&](const SweepAxis& a) { return !unresolved(a); }));
-        push(grid_sweep_figure(budget, context, axes[0], axes[1]));
+        if (auto map = grid_sweep_map(budget, context, axes[0], axes[1]); map && parts.size() < kMaxFigures) {
+            map_at = parts.size();
+            finish_map = std::move(*map);
+            parts.emplace_back();
+        }
     }
 
     // 7. Further sweeps: from the axis after a first sweep that drew, else again from the first, until one
@@ -316,7 +330,7 @@ void run_figure_stages(SweepBudget& budget, const FigureSetting& setting, std::v
         if (unresolved(axes[k])) continue;
         const std::uint64_t points = further_points();
         if (points <= 4) {
-            spent.push_back(sweep_axis_name(axes[k]));  // the budget is gone before its try
+            spent.push_back(&axes[k]);  // the budget is gone before its try
             break;
         }
         ++tries;
@@ -335,11 +349,21 @@ void run_figure_stages(SweepBudget& budget, const FigureSetting& setting, std::v
     if (parts.empty()) push(bar_chart_figure(context, 1));
     if (parts.empty()) push(values_side_by_side_figure(context, 1));
 
+    if (map_at) parts[*map_at] = finish_map(budget);
+
     // A sweep tried and left out, for a curve the evaluations could not follow or for want of them, is
-    // named in the first figure's caption: the user who misses it learns why.
-    std::vector<std::string> unfollowed;
+    // named once in the first figure's caption, with the one reason that held last: the user who misses
+    // it learns why. A sweep tried again and drawn is not left out.
+    std::vector<std::string> unfollowed, short_of;
+    auto left_out = [&](const SweepAxis& a, std::vector<std::string>& names) {
+        if (std::ranges::find(swept, a.label) != swept.end()) return;
+        std::string name = sweep_axis_name(a);
+        if (std::ranges::find(unfollowed, name) == unfollowed.end() && std::ranges::find(short_of, name) == short_of.end())
+            names.push_back(std::move(name));
+    };
     for (const SweepAxis& a : axes)
-        if (unresolved(a) && std::ranges::find(swept, a.label) == swept.end()) unfollowed.push_back(sweep_axis_name(a));
+        if (unresolved(a)) left_out(a, unfollowed);
+    for (const SweepAxis* a : spent) left_out(*a, short_of);
     auto say = [&](const std::vector<std::string>& names, std::string_view one, std::string_view several) {
         if (names.empty() || parts.empty()) return;
         std::string list;
@@ -349,7 +373,7 @@ void run_figure_stages(SweepBudget& budget, const FigureSetting& setting, std::v
     };
     say(unfollowed, " is left out: the evaluations could not follow its curve closely enough to draw it true.",
         " are left out: the evaluations could not follow their curves closely enough to draw them true.");
-    say(spent, " is left out: the budget of a request's figures ran out before its curve was followed.",
+    say(short_of, " is left out: the budget of a request's figures ran out before its curve was followed.",
         " are left out: the budget of a request's figures ran out before their curves were followed.");
     for (FigurePart& part : parts) push_figure_svg(setting.caption_suffix, setting.slug_base, figures, std::move(part));
 }

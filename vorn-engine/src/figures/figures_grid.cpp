@@ -506,13 +506,15 @@ bool holds_on_a_line(SweepBudget& budget, const FigureContext& context, const Sw
 // whose point holds a category on a line is split by the line: each quarter of it (the triangle toward one
 // side, from its point), or each half along an axis of separate values, takes the category of the place at
 // its middle. Any other cell is its point's category whole, or blank where its point has no answer, unless
-// a neighbour (across a corner too) differs from it in having an answer at its point: then the places on
-// its edges toward that neighbour are computed, and where the answers end along each way between its
-// point and those places, and between those places along its edges, is located by halving. The part of
-// each quarter of the cell (from its point to a side, the corner and the next side) that answers is
-// painted, bounded by the places found, the first found without an answer. So a blank place admits no
-// answer where the map looked, a painted one answers within a sixteenth of the way of it, and neighbouring
-// cells meet where they find the same places on their common edge.
+// a neighbour (across a corner too) differs from it in having an answer at its point, or in its category:
+// then the places on its edges toward that neighbour are computed, and where the answers end, or one
+// category gives way to another, along each way between its point and those places, and between those
+// places along its edges, is located by halving. Each part of each quarter of the cell (from its point to a
+// side, the corner and the next side) is painted its category, bounded by the places found, the first
+// found without an answer (without the category). So a blank place admits no answer where the map looked,
+// a painted one has its category within a sixteenth of the way of it (a border between two regimes falls
+// where it lies, not halfway between two points), and neighbouring cells meet where they find the same
+// places on their common edge.
 constexpr int kLocateHalvings = 4;  // where the answers end, within a sixteenth of the way searched
 
 // One painted piece of a cell: a rectangle in data values, or, for a cell split by a line, its quarters.
@@ -549,9 +551,53 @@ std::pair<double, double> drawn_extent(std::span<const double> values, std::size
     return {std::max(low, std::min(axis.lo, axis.hi)), std::min(high, std::max(axis.lo, axis.hi))};
 }
 
+// A way searched between two places along one input, narrowed from both ends by halving to a sixteenth of
+// it: `on` the end with what is looked for, `off` the other.
+struct MapWay {
+    bool along_x;
+    double fixed, on, off, fine;
+    MapWay(const DocPoint& from, const DocPoint& to)
+        : along_x(from.y == to.y),
+          fixed(along_x ? from.y : from.x),
+          on(along_x ? from.x : from.y),
+          off(along_x ? to.x : to.y),
+          fine(std::fabs(off - on) / (1 << kLocateHalvings) * (1 + 1e-9)) {}
+    DocPoint place(double v) const { return along_x ? DocPoint{v, fixed} : DocPoint{fixed, v}; }
+};
+bool same_place(const DocPoint& p, const DocPoint& q) { return p.x == q.x && p.y == q.y; }
+
+// What painting a map has computed, kept for painting it again: the texts at places inside its cells,
+// and the places found along the ways searched. Neighbouring cells share the places on their common edge
+// and corners, and find the same places along that edge: each is computed once.
+struct MapPaint {
+    struct Known {
+        double x, y;
+        int category;
+    };
+    std::vector<Known> known;
+    struct Search {
+        DocPoint answering, refusing;
+        std::pair<DocPoint, int> found;
+    };
+    std::vector<Search> searched;
+    std::array<std::optional<std::pair<double, double>>, 2> last_found;  // along x and y: answering, refusing
+    struct Change {
+        DocPoint from, to, found;
+    };
+    std::vector<Change> changes;
+};
+
+// The pieces of the map's cells. Where the answers end is located in every cell; where one text gives
+// way to another only with `borders`, cell by cell from the user's pair outwards while the budget lasts
+// (a cell it does not reach is painted as its point is), and only between the categories of regions
+// (`areas`: the checks off the grid lines met them): one found at the grid's points alone, or first at a
+// place painting computed (E = V0 where an edge of a cell meets the diagonal), holds on a line or at a
+// point, where a part of it would be a sliver of nothing. The pieces come in the order of the cells, row
+// by row.
 PaintedMap paint_map(SweepBudget& budget, const FigureContext& context, const SweepAxis& a, const SweepAxis& b,
                      MapSamples& map, const std::array<bool, kMaxCategories>& on_line, const AxisSpec& x,
-                     const AxisSpec& y) {
+                     const AxisSpec& y, MapPaint& memo, bool borders,
+                     const std::array<bool, kMaxCategories>& areas = {}) {
     PaintedMap out;
     const std::size_t nx = map.xs.size(), ny = map.ys.size();
     const bool cx = continuous(a), cy = continuous(b);
@@ -564,17 +610,11 @@ PaintedMap paint_map(SweepBudget& budget, const FigureContext& context, const Sw
         return inside(i, j) && centre[std::size_t(j) * nx + std::size_t(i)] >= 0;
     };
     bool budget_left = true;
-    // Neighbouring cells share the places on their common edge and corners, and find the same places
-    // along that edge: each is computed once.
-    struct Known {
-        double x, y;
-        int category;
-    };
-    std::vector<Known> known;
+    std::vector<MapPaint::Known>& known = memo.known;
     // The category at a place inside a cell: -1 where it has none, nothing when the budget is spent or
     // a fifth text appears.
     auto category_at = [&](double px, double py) -> std::optional<int> {
-        for (const Known& k : known)
+        for (const MapPaint::Known& k : known)
             if (k.x == px && k.y == py) return k.category;
         if (!budget_left) return std::nullopt;
         const auto text = map_text_at(budget, context, a, b, px, py);
@@ -601,186 +641,256 @@ PaintedMap paint_map(SweepBudget& budget, const FigureContext& context, const Sw
     // looked at first (an edge of the answers runs on across cells: a bound such as E > 0 is found in a
     // computation or two), and halving finds the rest. Each way is searched once, so the cells on both
     // sides of an edge find the same place on it.
-    struct Search {
-        DocPoint answering, refusing;
-        std::pair<DocPoint, int> found;
-    };
-    std::vector<Search> searched;
-    std::array<std::optional<std::pair<double, double>>, 2> last_found;  // along x and y: answering, refusing
+    std::vector<MapPaint::Search>& searched = memo.searched;
+    auto& last_found = memo.last_found;
     auto located = [&](DocPoint answering, DocPoint refusing, int category) {
-        for (const Search& s : searched)
-            if (s.answering.x == answering.x && s.answering.y == answering.y && s.refusing.x == refusing.x &&
-                s.refusing.y == refusing.y)
-                return s.found;
-        const bool along_x = answering.y == refusing.y;
-        const double fixed = along_x ? answering.y : answering.x;
-        auto place = [&](double v) { return along_x ? DocPoint{v, fixed} : DocPoint{fixed, v}; };
-        double on = along_x ? answering.x : answering.y, off = along_x ? refusing.x : refusing.y;
-        const double fine = std::fabs(off - on) / (1 << kLocateHalvings) * (1 + 1e-9);
+        for (const MapPaint::Search& s : searched)
+            if (same_place(s.answering, answering) && same_place(s.refusing, refusing)) return s.found;
+        MapWay way(answering, refusing);
         // Whether the place at v was computed (the budget allows it); it narrows the way.
         auto look = [&](double v) {
-            const auto c = category_at(place(v).x, place(v).y);
+            const DocPoint at = way.place(v);
+            const auto c = category_at(at.x, at.y);
             if (!c) return false;
             if (*c >= 0) {
-                on = v;
+                way.on = v;
                 category = *c;
             } else {
-                off = v;
+                way.off = v;
             }
             return true;
         };
-        const auto& last = last_found[along_x ? 0 : 1];
-        if (last && (last->second - last->first) * (off - on) > 0 && std::fabs(last->second - last->first) <= fine)
+        const auto& last = last_found[way.along_x ? 0 : 1];
+        if (last && (last->second - last->first) * (way.off - way.on) > 0 && std::fabs(last->second - last->first) <= way.fine)
             for (const double v : {last->first, last->second})
-                if ((v - on) * (off - v) > 0 && !look(v)) break;
-        for (int h = 0; h < kLocateHalvings && std::fabs(off - on) > fine; ++h)
-            if (!look((on + off) / 2)) break;
-        last_found[along_x ? 0 : 1] = std::pair{on, off};
-        const std::pair found{place(off), category};
+                if ((v - way.on) * (way.off - v) > 0 && !look(v)) break;
+        for (int h = 0; h < kLocateHalvings && std::fabs(way.off - way.on) > way.fine; ++h)
+            if (!look((way.on + way.off) / 2)) break;
+        last_found[way.along_x ? 0 : 1] = std::pair{way.on, way.off};
+        const std::pair found{way.place(way.off), category};
         searched.push_back({answering, refusing, found});
         return found;
     };
+    // Where one text gives way to another between two places that answer with them, to a sixteenth of
+    // the way: the first place found without the first text. A way is searched once, from either end.
+    std::vector<MapPaint::Change>& changes = memo.changes;
+    auto changed = [&](DocPoint from, DocPoint to, int category) {
+        for (const MapPaint::Change& c : changes)
+            if ((same_place(c.from, from) && same_place(c.to, to)) || (same_place(c.from, to) && same_place(c.to, from)))
+                return c.found;
+        MapWay way(from, to);
+        for (int h = 0; h < kLocateHalvings && std::fabs(way.off - way.on) > way.fine; ++h) {
+            const double v = (way.on + way.off) / 2;
+            const DocPoint at = way.place(v);
+            const auto c = category_at(at.x, at.y);
+            if (!c) break;
+            (*c == category ? way.on : way.off) = v;
+        }
+        changes.push_back({from, to, way.place(way.off)});
+        return changes.back().found;
+    };
     // The ways round a cell's point, in turn: toward each side and corner.
     constexpr std::pair<int, int> kAround[8] = {{1, 0}, {1, 1}, {0, 1}, {-1, 1}, {-1, 0}, {-1, -1}, {0, -1}, {1, -1}};
-    for (std::size_t j = 0; j < ny && !out.too_many_texts; ++j)
-        for (std::size_t i = 0; i < nx && !out.too_many_texts; ++i) {
-            const auto [l, r] = drawn_extent(map.xs, i, x, level_width(a));
-            const auto [lo, up] = drawn_extent(map.ys, j, y, level_width(b));
-            if (!(r > l && up > lo)) continue;
-            const double px = map.xs[i], py = map.ys[j];
-            const int own = centre[j * nx + i];
-            MapPiece piece{i, j, own, l, r, lo, up, std::nullopt};
-            if (own >= 0 && on_line[static_cast<std::size_t>(own)]) {
-                // Split by its line: the quarters, or the halves along the continuous side.
-                // A part the budget leaves uncomputed takes the category of the neighbour it faces across
-                // the line, where that one is of an area: the line runs through the cell's point.
-                auto beside = [&](int di, int dj) {
-                    const auto ii = std::ptrdiff_t(i) + di, jj = std::ptrdiff_t(j) + dj;
-                    if (!answered(ii, jj)) return -1;
-                    const int c = centre[std::size_t(jj) * nx + std::size_t(ii)];
-                    return on_line[static_cast<std::size_t>(c)] ? -1 : c;
-                };
-                if (cx && cy) {
-                    std::array<int, 4> quarter{-1, -1, -1, -1};
-                    const DocPoint middle[4] = {{(px + 2 * l) / 3, (py + lo + up) / 3},
-                                                {(px + l + r) / 3, (py + 2 * up) / 3},
-                                                {(px + 2 * r) / 3, (py + lo + up) / 3},
-                                                {(px + l + r) / 3, (py + 2 * lo) / 3}};
-                    constexpr int kToward[4][2] = {{-1, 0}, {0, 1}, {1, 0}, {0, -1}};
-                    for (std::size_t k = 0; k < 4; ++k)
-                        quarter[k] = category_at(middle[k].x, middle[k].y).value_or(beside(kToward[k][0], kToward[k][1]));
-                    piece.quarters = quarter;
-                    out.pieces.push_back(piece);
-                } else {
-                    for (const int side : {-1, 1}) {
-                        MapPiece half = piece;
-                        (side < 0 ? (cx ? half.right : half.upper) : (cx ? half.left : half.lower)) = cx ? px : py;
-                        half.category = category_at(cx ? (half.left + half.right) / 2 : px,
-                                                    cy ? (half.lower + half.upper) / 2 : py)
-                                            .value_or(beside(cx ? side : 0, cy ? side : 0));
-                        if (half.category >= 0) out.pieces.push_back(half);
-                    }
-                }
-                continue;
-            }
-            // The places on its edges toward each side and corner, computed only where a neighbour touching
-            // that place differs from the cell in having an answer at its point (so every cell touching it
-            // computes it, or none), and on the map's edge (where no point beyond tells what holds) next to
-            // a place found to differ from the cell's point; elsewhere a place is taken to be as the point.
-            const bool point_answers = own >= 0;
-            const DocPoint point{px, py};
-            auto unlike = [&](std::ptrdiff_t p, std::ptrdiff_t q) { return inside(p, q) && answered(p, q) != point_answers; };
-            if (std::ranges::none_of(kAround, [&](const auto& d) { return unlike(std::ptrdiff_t(i) + d.first, std::ptrdiff_t(j) + d.second); })) {
-                if (point_answers) out.pieces.push_back(piece);
-                continue;
-            }
-            std::array<DocPoint, 8> edge;
-            std::array<int, 8> category{};  // of each place: -1 none
-            std::array<bool, 8> outer{}, computed{};
-            bool differs = false;
-            auto compute = [&](std::size_t k) {
-                computed[k] = true;
-                // Uncomputed (the budget spent): as the point, as before the map looked closer.
-                category[k] = category_at(edge[k].x, edge[k].y).value_or(own);
-                differs = differs || (category[k] >= 0) != point_answers;
+    // The cells row by row, or from the user's pair outwards (nearest first by cells across and up).
+    std::vector<std::pair<std::size_t, std::size_t>> order;
+    order.reserve(nx * ny);
+    for (std::size_t j = 0; j < ny; ++j)
+        for (std::size_t i = 0; i < nx; ++i) order.emplace_back(i, j);
+    if (borders) {
+        const double own_i = static_cast<double>(nearest_index(map.xs, a.value));
+        const double own_j = static_cast<double>(nearest_index(map.ys, b.value));
+        std::ranges::stable_sort(order, {}, [&](const auto& c) {
+            return std::hypot(static_cast<double>(c.first) - own_i, static_cast<double>(c.second) - own_j);
+        });
+    }
+    // One cell's pieces, the borders between its texts looked for or not.
+    auto region = [&](int c) { return c >= 0 && !on_line[static_cast<std::size_t>(c)] && areas[static_cast<std::size_t>(c)]; };
+    auto paint_cell = [&](std::size_t i, std::size_t j, bool refine) {
+        const auto [l, r] = drawn_extent(map.xs, i, x, level_width(a));
+        const auto [lo, up] = drawn_extent(map.ys, j, y, level_width(b));
+        if (!(r > l && up > lo)) return;
+        const double px = map.xs[i], py = map.ys[j];
+        const int own = centre[j * nx + i];
+        MapPiece piece{i, j, own, l, r, lo, up, std::nullopt};
+        if (own >= 0 && on_line[static_cast<std::size_t>(own)]) {
+            // Split by its line: the quarters, or the halves along the continuous side.
+            // A part the budget leaves uncomputed takes the category of the neighbour it faces across
+            // the line, where that one is of an area: the line runs through the cell's point.
+            auto beside = [&](int di, int dj) {
+                const auto ii = std::ptrdiff_t(i) + di, jj = std::ptrdiff_t(j) + dj;
+                if (!answered(ii, jj)) return -1;
+                const int c = centre[std::size_t(jj) * nx + std::size_t(ii)];
+                return on_line[static_cast<std::size_t>(c)] ? -1 : c;
             };
-            for (std::size_t k = 0; k < 8; ++k) {
-                const auto [dx, dy] = kAround[k];
-                edge[k] = {dx < 0 ? l : dx > 0 ? r : px, dy < 0 ? lo : dy > 0 ? up : py};
-                category[k] = own;
-                if ((dx != 0 && !cx) || (dy != 0 && !cy) || (edge[k].x == px && edge[k].y == py)) continue;
-                const auto ii = std::ptrdiff_t(i) + dx, jj = std::ptrdiff_t(j) + dy;
-                const std::pair<std::ptrdiff_t, std::ptrdiff_t> touching[3] = {{ii, jj}, {ii, std::ptrdiff_t(j)}, {std::ptrdiff_t(i), jj}};
-                outer[k] = std::ranges::any_of(touching, [&](const auto& t) { return !inside(t.first, t.second); });
-                if (std::ranges::any_of(touching, [&](const auto& t) { return unlike(t.first, t.second); })) compute(k);
-            }
-            auto found_unlike = [&](std::size_t k) { return computed[k] && (category[k] >= 0) != point_answers; };
-            for (bool more = differs; more;) {
-                more = false;
-                for (std::size_t k = 0; k < 8; ++k)
-                    if (outer[k] && !computed[k] && (found_unlike((k + 1) % 8) || found_unlike((k + 7) % 8))) {
-                        compute(k);
-                        more = true;
-                    }
-            }
-            if (!differs) {
-                if (point_answers) out.pieces.push_back(piece);
-                continue;
-            }
-            const std::size_t first_part = out.pieces.size();
-            piece.part = true;
             if (cx && cy) {
-                // Round each quarter (the point, a side's place, the corner's, the next side's): each place
-                // that answers, and between two places of which one answers, where the answers end. Places
-                // in turn round a convex outline make a convex part. A part of a cell whose point answers is
-                // of its category, as the whole cell would be; else of the category most of its corners have
-                // (where the answers end, that of the last place found to answer).
-                for (const std::size_t k : {0u, 2u, 4u, 6u}) {
-                    const DocPoint place[4] = {point, edge[k], edge[k + 1], edge[(k + 2) % 8]};
-                    const int of[4] = {own, category[k], category[k + 1], category[(k + 2) % 8]};
-                    std::array<int, kMaxCategories> votes{};
-                    piece.corners = 0;
-                    for (std::size_t t = 0; t < 4; ++t) {
-                        const std::size_t u = (t + 1) % 4;
-                        if (of[t] >= 0) {
-                            piece.outline[piece.corners++] = place[t];
-                            ++votes[static_cast<std::size_t>(of[t])];
-                        }
-                        if ((of[t] >= 0) == (of[u] >= 0)) continue;
-                        const auto [end, c] = of[t] >= 0 ? located(place[t], place[u], of[t]) : located(place[u], place[t], of[u]);
-                        piece.outline[piece.corners++] = end;
-                        ++votes[static_cast<std::size_t>(c)];
-                    }
-                    if (piece.corners < 3) continue;
-                    piece.category = point_answers ? own : static_cast<int>(std::ranges::max_element(votes) - votes.begin());
-                    out.pieces.push_back(piece);
-                }
+                std::array<int, 4> quarter{-1, -1, -1, -1};
+                const DocPoint middle[4] = {{(px + 2 * l) / 3, (py + lo + up) / 3},
+                                            {(px + l + r) / 3, (py + 2 * up) / 3},
+                                            {(px + 2 * r) / 3, (py + lo + up) / 3},
+                                            {(px + l + r) / 3, (py + 2 * lo) / 3}};
+                constexpr int kToward[4][2] = {{-1, 0}, {0, 1}, {1, 0}, {0, -1}};
+                for (std::size_t k = 0; k < 4; ++k)
+                    quarter[k] = category_at(middle[k].x, middle[k].y).value_or(beside(kToward[k][0], kToward[k][1]));
+                piece.quarters = quarter;
+                out.pieces.push_back(piece);
             } else {
-                // Along one continuous side: from the point to where the answers end, or from there to the
-                // edge, toward each of its ends, as tall as the cell.
-                for (const std::size_t k : cx ? std::array<std::size_t, 2>{4, 0} : std::array<std::size_t, 2>{6, 2}) {
-                    const bool answers = category[k] >= 0;
-                    if (!point_answers && !answers) continue;
-                    const auto [end, c] = answers == point_answers ? std::pair{edge[k], category[k]}
-                                          : point_answers          ? located(point, edge[k], own)
-                                                                   : located(edge[k], point, category[k]);
-                    const DocPoint from = point_answers ? point : end, to = point_answers ? end : edge[k];
-                    piece.category = point_answers ? own : c;
-                    piece.outline = {cx ? DocPoint{from.x, lo} : DocPoint{l, from.y}, cx ? DocPoint{to.x, lo} : DocPoint{r, from.y},
-                                     cx ? DocPoint{to.x, up} : DocPoint{r, to.y}, cx ? DocPoint{from.x, up} : DocPoint{l, to.y}};
-                    piece.corners = 4;
-                    out.pieces.push_back(piece);
+                for (const int side : {-1, 1}) {
+                    MapPiece half = piece;
+                    (side < 0 ? (cx ? half.right : half.upper) : (cx ? half.left : half.lower)) = cx ? px : py;
+                    half.category = category_at(cx ? (half.left + half.right) / 2 : px,
+                                                cy ? (half.lower + half.upper) / 2 : py)
+                                        .value_or(beside(cx ? side : 0, cy ? side : 0));
+                    if (half.category >= 0) out.pieces.push_back(half);
                 }
             }
-            std::stable_sort(out.pieces.begin() + static_cast<std::ptrdiff_t>(first_part), out.pieces.end(),
-                             [](const MapPiece& m, const MapPiece& n) { return m.category < n.category; });
+            return;
         }
+        // The places on its edges toward each side and corner, computed only where a neighbour touching
+        // that place differs from the cell in having an answer at its point, or in the category of a region
+        // (a category on a line runs through the points of its own cells), so every cell touching it
+        // computes it, or none;
+        // and on the map's edge (where no point beyond tells what holds) next to a place found to differ
+        // from the cell's point; elsewhere a place is taken to be as the point.
+        const bool point_answers = own >= 0;
+        const bool with_borders = refine && (!point_answers || region(own));
+        const DocPoint point{px, py};
+        auto unlike = [&](std::ptrdiff_t p, std::ptrdiff_t q) {
+            if (!inside(p, q)) return false;
+            const int c = centre[std::size_t(q) * nx + std::size_t(p)];
+            return (c >= 0) != point_answers || (with_borders && region(c) && c != own);
+        };
+        if (std::ranges::none_of(kAround, [&](const auto& d) { return unlike(std::ptrdiff_t(i) + d.first, std::ptrdiff_t(j) + d.second); })) {
+            if (point_answers) out.pieces.push_back(piece);
+            return;
+        }
+        std::array<DocPoint, 8> edge;
+        std::array<int, 8> category{};  // of each place: -1 none
+        std::array<bool, 8> outer{}, computed{};
+        bool differs = false;
+        auto compute = [&](std::size_t k) {
+            computed[k] = true;
+            // Uncomputed (the budget spent): as the point, as before the map looked closer. Where the point
+            // answers, a place that answers is of its category but where a border between regions is looked for.
+            category[k] = category_at(edge[k].x, edge[k].y).value_or(own);
+            if (point_answers && category[k] >= 0 && !(with_borders && region(category[k]))) category[k] = own;
+            differs = differs || category[k] != own;
+        };
+        for (std::size_t k = 0; k < 8; ++k) {
+            const auto [dx, dy] = kAround[k];
+            edge[k] = {dx < 0 ? l : dx > 0 ? r : px, dy < 0 ? lo : dy > 0 ? up : py};
+            category[k] = own;
+            if ((dx != 0 && !cx) || (dy != 0 && !cy) || (edge[k].x == px && edge[k].y == py)) continue;
+            const auto ii = std::ptrdiff_t(i) + dx, jj = std::ptrdiff_t(j) + dy;
+            const std::pair<std::ptrdiff_t, std::ptrdiff_t> touching[3] = {{ii, jj}, {ii, std::ptrdiff_t(j)}, {std::ptrdiff_t(i), jj}};
+            outer[k] = std::ranges::any_of(touching, [&](const auto& t) { return !inside(t.first, t.second); });
+            if (std::ranges::any_of(touching, [&](const auto& t) { return unlike(t.first, t.second); })) compute(k);
+        }
+        auto found_unlike = [&](std::size_t k) { return computed[k] && category[k] != own; };
+        for (bool more = differs; more;) {
+            more = false;
+            for (std::size_t k = 0; k < 8; ++k)
+                if (outer[k] && !computed[k] && (found_unlike((k + 1) % 8) || found_unlike((k + 7) % 8))) {
+                    compute(k);
+                    more = true;
+                }
+        }
+        if (!differs) {
+            if (point_answers) out.pieces.push_back(piece);
+            return;
+        }
+        const std::size_t first_part = out.pieces.size();
+        piece.part = true;
+        if (cx && cy) {
+            // Round each quarter (the point, a side's place, the corner's, the next side's). Where all four
+            // answer: between two places of different categories, where the first gives way; each category
+            // of the quarter paints its places and the changes beside them. Else: each place that answers,
+            // and between two places of which one answers, where the answers end, make one part, of the
+            // point's category where it answers (as the whole cell would be), else of the category most of
+            // its places have (where the answers end, that of the last place found to answer). Places in
+            // turn round a convex outline make a convex part.
+            for (const std::size_t k : {0u, 2u, 4u, 6u}) {
+                const DocPoint place[4] = {point, edge[k], edge[k + 1], edge[(k + 2) % 8]};
+                const int of[4] = {own, category[k], category[k + 1], category[(k + 2) % 8]};
+                if (std::ranges::all_of(of, region)) {
+                    std::array<std::optional<DocPoint>, 4> change;  // between place t and the next
+                    for (std::size_t t = 0; t < 4; ++t)
+                        if (of[t] != of[(t + 1) % 4]) change[t] = changed(place[t], place[(t + 1) % 4], of[t]);
+                    for (int c = 0; c < static_cast<int>(kMaxCategories); ++c) {
+                        piece.corners = 0;
+                        for (std::size_t t = 0; t < 4; ++t) {
+                            if (of[t] == c) piece.outline[piece.corners++] = place[t];
+                            if (change[t] && (of[t] == c || of[(t + 1) % 4] == c)) piece.outline[piece.corners++] = *change[t];
+                        }
+                        if (piece.corners < 3) continue;
+                        piece.category = c;
+                        out.pieces.push_back(piece);
+                    }
+                    continue;
+                }
+                std::array<int, kMaxCategories> votes{};
+                piece.corners = 0;
+                for (std::size_t t = 0; t < 4; ++t) {
+                    const std::size_t u = (t + 1) % 4;
+                    if (of[t] >= 0) {
+                        piece.outline[piece.corners++] = place[t];
+                        ++votes[static_cast<std::size_t>(of[t])];
+                    }
+                    if ((of[t] >= 0) == (of[u] >= 0)) continue;
+                    const auto [end, c] = of[t] >= 0 ? located(place[t], place[u], of[t]) : located(place[u], place[t], of[u]);
+                    piece.outline[piece.corners++] = end;
+                    ++votes[static_cast<std::size_t>(c)];
+                }
+                if (piece.corners < 3) continue;
+                piece.category = point_answers ? own : static_cast<int>(std::ranges::max_element(votes) - votes.begin());
+                out.pieces.push_back(piece);
+            }
+        } else {
+            // Along one continuous side, toward each of its ends: from the point to where its text gives
+            // way and from there to the edge, as tall as the cell.
+            auto slab = [&](const DocPoint& from, const DocPoint& to, int c) {
+                piece.category = c;
+                piece.outline = {cx ? DocPoint{from.x, lo} : DocPoint{l, from.y}, cx ? DocPoint{to.x, lo} : DocPoint{r, from.y},
+                                 cx ? DocPoint{to.x, up} : DocPoint{r, to.y}, cx ? DocPoint{from.x, up} : DocPoint{l, to.y}};
+                piece.corners = 4;
+                out.pieces.push_back(piece);
+            };
+            for (const std::size_t k : cx ? std::array<std::size_t, 2>{4, 0} : std::array<std::size_t, 2>{6, 2}) {
+                const int c = category[k];
+                if (c == own) {
+                    if (point_answers) slab(point, edge[k], own);
+                } else if (point_answers && c >= 0) {
+                    const DocPoint at = changed(point, edge[k], own);
+                    slab(point, at, own);
+                    slab(at, edge[k], c);
+                } else if (point_answers) {
+                    slab(point, located(point, edge[k], own).first, own);
+                } else {
+                    const auto [end, found] = located(edge[k], point, c);
+                    slab(end, edge[k], found);
+                }
+            }
+        }
+        std::stable_sort(out.pieces.begin() + static_cast<std::ptrdiff_t>(first_part), out.pieces.end(),
+                         [](const MapPiece& m, const MapPiece& n) { return m.category < n.category; });
+    };
+    for (const auto& [i, j] : order) {
+        if (out.too_many_texts) break;
+        const std::size_t first = out.pieces.size();
+        paint_cell(i, j, borders && budget_left);
+        // A cell the budget ran out in is painted as it was before its borders were looked for.
+        if (borders && !budget_left) {
+            out.pieces.resize(first);
+            paint_cell(i, j, false);
+        }
+    }
+    std::ranges::stable_sort(out.pieces, [](const MapPiece& m, const MapPiece& n) { return std::pair{m.j, m.i} < std::pair{n.j, n.i}; });
     return out;
 }
 
 // The pieces as drawn, then the lines through the points of the categories on a line, each pair of
-// neighbouring points (across a corner too) once, a dot where a point has no such neighbour. Which
-// categories show: a place found inside a cell may have one no piece is painted with.
+// neighbouring points (across a corner too) once, a dot where a point has no such neighbour (none at the
+// user's pair, which its marker covers). Which categories show: a place found inside a cell may have one
+// no piece is painted with, and a category on a line may hold at the user's pair alone.
 std::array<bool, kMaxCategories> draw_map_cells(std::string& body, const MapSamples& map, std::span<const MapPiece> pieces,
                     const std::array<bool, kMaxCategories>& on_line, std::span<const std::size_t> places,
                     const SweepAxis& a, const SweepAxis& b, const AxisSpec& x, const AxisSpec& y) {
@@ -857,11 +967,84 @@ std::array<bool, kMaxCategories> draw_map_cells(std::string& body, const MapSamp
             append_line(body, palette_class(kCurveClasses, places[c.category]), at,
                         {axis_map(x, map.xs[std::size_t(p)]), axis_map(y, map.ys[std::size_t(q)])});
         }
-        if (!joined) append_circle(body, palette_class(kDotClasses, places[c.category]), at, dot_radius);
+        if (!joined) {
+            // A point alone at the user's own pair lies under the marker of that pair: nothing of it shows.
+            if (at_axis_value(a, map.xs[c.i]) && at_axis_value(b, map.ys[c.j])) continue;
+            append_circle(body, palette_class(kDotClasses, places[c.category]), at, dot_radius);
+        }
         painted[c.category] = true;
     }
     return painted;
 }
+
+// The map drawn: its cells, with the borders between their texts located as far as the budget allows,
+// its axes, ring, legend and caption.
+FigurePart draw_map(SweepBudget& budget, const FigureContext& context, const SweepAxis& a, const SweepAxis& b,
+                    MapSamples& map, const std::array<bool, kMaxCategories>& on_line,
+                    const std::array<bool, kMaxCategories>& areas, const AxisSpec& x, const AxisSpec& y,
+                    MapPaint& memo, std::pair<bool, bool> coloured, std::size_t x_level_count, std::size_t y_level_count) {
+    PaintedMap painted = paint_map(budget, context, a, b, map, on_line, x, y, memo, true, areas);
+    // A border that ran into a text the map has no colour for is left where the cells meet.
+    if (painted.too_many_texts) painted = paint_map(budget, context, a, b, map, on_line, x, y, memo, false);
+    const std::vector<double>& xs = map.xs;
+    const std::vector<double>& ys = map.ys;
+    const std::vector<std::string>& categories = map.categories;
+    const std::vector<GridCell>& cells = map.cells;
+    // Colours by the page's order of categories where there is one, else by this map's.
+    std::vector<std::size_t> places;
+    if (context.categories) {
+        const std::vector<std::string_view> names(categories.begin(), categories.end());
+        places = context.categories->places(names);
+    } else {
+        for (std::size_t c = 0; c < categories.size(); ++c) places.push_back(c);
+    }
+    std::string body;
+    const std::array<bool, kMaxCategories> shown = draw_map_cells(body, map, painted.pieces, on_line, places, a, b, x, y);
+    // The legend names the categories painted.
+    std::vector<LegendEntry> entries;
+    for (std::size_t c = 0; c < categories.size(); ++c)
+        if (shown[c]) entries.push_back({categories[c], kBarClasses[places[c]]});
+    const LegendLayout legend = lay_out_legend(entries, context.title);
+    const std::string a_title = sweep_axis_title(a), b_title = sweep_axis_title(b);
+    const std::string a_symbol = sweep_axis_symbol(a), b_symbol = sweep_axis_symbol(b);
+    draw_axes(body, x, y, AxisTitle{a_title, a_symbol}, AxisTitle{b_title, b_symbol}, context.title,
+              legend.headline_right);
+    const DocPoint ring{axis_map(x, a.value), axis_map(y, b.value)};
+    if (std::isfinite(ring.x) && std::isfinite(ring.y)) {
+        append_circle(body, "vornp-k", ring, "8");
+        append_circle(body, "vornp-m", ring, "4");
+    }
+    draw_legend_rows(body, legend);
+
+    const std::string name = capitalize_first(output_display_name(context.outputs, a.text_output.value_or("")));
+    const std::string a_name = sweep_axis_name(a), b_name = sweep_axis_name(b);
+    FigurePart part;
+    part.title = shortened_name(capitalize_first(quantity_name(name)), 50) + " over " + a_name + " and " + b_name;
+    part.caption = name + " for " + std::to_string(cells.size()) + " " + std::to_string(xs.size()) + " x " +
+                   std::to_string(ys.size()) + " combinations of " + a_name + " and " + b_name +
+                   " around your inputs (the other inputs as entered); the ring marks your inputs, which give " +
+                   given_output_text(context.outputs, a.text_output).value_or("") + ".";
+    // The levels of a side's range the map leaves out: not computed, for want of evaluations, or computed
+    // and given up for want of colours.
+    for (const auto& [name_of, values, levels, cut] : {std::tuple{&a_name, &xs, x_level_count, coloured.first},
+                                                        std::tuple{&b_name, &ys, y_level_count, coloured.second}})
+        if (values->size() < levels)
+            part.caption += " " + *name_of + " is shown from " + shortest_number_text(values->front()) + " to " +
+                            shortest_number_text(values->back()) + " only: the levels beyond " +
+                            (cut ? "give more texts than a map has colours." : "would take too long to compute here.");
+    part.caption += " Blank cells admit no answer.";
+    part.body = std::move(body);
+    if (SweepRecorder* recorder = SweepRecorder::current()) {
+        std::vector<std::string> lines;
+        for (std::size_t c = 0; c < categories.size(); ++c)
+            if (on_line[c]) lines.push_back(categories[c]);
+        std::vector<std::pair<std::string, std::string>> classes;
+        for (std::size_t c = 0; c < categories.size(); ++c) classes.emplace_back(categories[c], kBarClasses[places[c]]);
+        recorder->maps.push_back({a, b, x, y, xs, ys, map.texts, std::move(lines), part.title, std::move(classes)});
+    }
+    return part;
+}
+
 
 }  // namespace
 
@@ -882,8 +1065,8 @@ std::optional<std::string> given_output_text(std::span<const OutputItem> outputs
     return short_text_value(o->value);
 }
 
-std::optional<FigurePart> grid_sweep_figure(SweepBudget& budget, const FigureContext& context, const SweepAxis& a,
-                                            const SweepAxis& b) {
+std::optional<MapFinish> grid_sweep_map(SweepBudget& budget, const FigureContext& context, const SweepAxis& a,
+                                       const SweepAxis& b) {
     std::optional<MapRange> x_range = narrowed_range(budget, a), y_range = narrowed_range(budget, b);
     // Every level of a side of separate values over its range, of which the map draws those it computes.
     const std::vector<double> x_levels = continuous(a) ? std::vector<double>{} : side_levels(a);
@@ -927,71 +1110,30 @@ std::optional<FigurePart> grid_sweep_figure(SweepBudget& budget, const FigureCon
         };
         if (!holds(x_range) || !holds(y_range)) return std::nullopt;
     }
-    const std::vector<double>& xs = map.xs;
-    const std::vector<double>& ys = map.ys;
-    const std::vector<std::string>& categories = map.categories;
-    const std::vector<GridCell>& cells = map.cells;
-
-    const AxisSpec x = side_axis(a, xs, kPlotLeft, kPlotRight);
-    const AxisSpec y = side_axis(b, ys, kPlotBottom, kPlotTop);
+    const AxisSpec x = side_axis(a, map.xs, kPlotLeft, kPlotRight);
+    const AxisSpec y = side_axis(b, map.ys, kPlotBottom, kPlotTop);
     // A category that the places off the grid lines never had holds on a line through the grid's
     // points (E = V0), not over whole cells.
     std::array<bool, kMaxCategories> on_line{};
-    for (std::size_t c = 0; c < categories.size(); ++c)
+    for (std::size_t c = 0; c < map.categories.size(); ++c)
         on_line[c] = check.checked && !check.seen_off_grid[c] && holds_on_a_line(budget, context, a, b, map, c);
-    const PaintedMap painted = paint_map(budget, context, a, b, map, on_line, x, y);
-    if (painted.too_many_texts) return std::nullopt;
-    // Colours by the page's order of categories where there is one, else by this map's.
-    std::vector<std::size_t> places;
-    if (context.categories) {
-        const std::vector<std::string_view> names(categories.begin(), categories.end());
-        places = context.categories->places(names);
-    } else {
-        for (std::size_t c = 0; c < categories.size(); ++c) places.push_back(c);
-    }
-    std::string body;
-    const std::array<bool, kMaxCategories> shown = draw_map_cells(body, map, painted.pieces, on_line, places, a, b, x, y);
-    const std::string a_title = sweep_axis_title(a), b_title = sweep_axis_title(b);
-    const std::string a_symbol = sweep_axis_symbol(a), b_symbol = sweep_axis_symbol(b);
-    draw_axes(body, x, y, AxisTitle{a_title, a_symbol}, AxisTitle{b_title, b_symbol}, context.title);
-    const DocPoint ring{axis_map(x, a.value), axis_map(y, b.value)};
-    if (std::isfinite(ring.x) && std::isfinite(ring.y)) {
-        append_circle(body, "vornp-k", ring, "8");
-        append_circle(body, "vornp-m", ring, "4");
-    }
-    // The legend names the categories painted.
-    std::vector<LegendEntry> legend;
-    for (std::size_t c = 0; c < categories.size(); ++c)
-        if (shown[c]) legend.push_back({categories[c], kBarClasses[places[c]]});
-    draw_legend(body, legend);
+    // Where the answers end is located now; the borders between texts when the map is drawn.
+    MapPaint memo;
+    if (paint_map(budget, context, a, b, map, on_line, x, y, memo, false).too_many_texts) return std::nullopt;
+    std::array<bool, kMaxCategories> areas{};
+    for (std::size_t c = 0; c < map.categories.size(); ++c) areas[c] = check.checked && check.seen_off_grid[c];
+    const std::size_t x_level_count = x_levels.size(), y_level_count = y_levels.size();
+    return MapFinish([&context, a, b, map, on_line, areas, x, y, memo, coloured, x_level_count,
+                      y_level_count](SweepBudget& later) mutable {
+        return draw_map(later, context, a, b, map, on_line, areas, x, y, memo, coloured, x_level_count, y_level_count);
+    });
+}
 
-    const std::string name = capitalize_first(output_display_name(context.outputs, a.text_output.value_or("")));
-    const std::string a_name = sweep_axis_name(a), b_name = sweep_axis_name(b);
-    FigurePart part;
-    part.title = shortened_name(capitalize_first(quantity_name(name)), 50) + " over " + a_name + " and " + b_name;
-    part.caption = name + " for " + std::to_string(cells.size()) + " " + std::to_string(xs.size()) + " x " +
-                   std::to_string(ys.size()) + " combinations of " + a_name + " and " + b_name +
-                   " around your inputs (the other inputs as entered); the ring marks your inputs, which give " +
-                   given_output_text(context.outputs, a.text_output).value_or("") + ".";
-    // The levels of a side's range the map leaves out: not computed, for want of evaluations, or computed
-    // and given up for want of colours.
-    for (const auto& [name_of, values, levels, cut] : {std::tuple{&a_name, &xs, &x_levels, coloured.first},
-                                                        std::tuple{&b_name, &ys, &y_levels, coloured.second}})
-        if (values->size() < levels->size())
-            part.caption += " " + *name_of + " is shown from " + shortest_number_text(values->front()) + " to " +
-                            shortest_number_text(values->back()) + " only: the levels beyond " +
-                            (cut ? "give more texts than a map has colours." : "would take too long to compute here.");
-    part.caption += " Blank cells admit no answer.";
-    part.body = std::move(body);
-    if (SweepRecorder* recorder = SweepRecorder::current()) {
-        std::vector<std::string> lines;
-        for (std::size_t c = 0; c < categories.size(); ++c)
-            if (on_line[c]) lines.push_back(categories[c]);
-        std::vector<std::pair<std::string, std::string>> classes;
-        for (std::size_t c = 0; c < categories.size(); ++c) classes.emplace_back(categories[c], kBarClasses[places[c]]);
-        recorder->maps.push_back({a, b, x, y, xs, ys, map.texts, std::move(lines), part.title, std::move(classes)});
-    }
-    return part;
+std::optional<FigurePart> grid_sweep_figure(SweepBudget& budget, const FigureContext& context, const SweepAxis& a,
+                                            const SweepAxis& b) {
+    auto map = grid_sweep_map(budget, context, a, b);
+    if (!map) return std::nullopt;
+    return (*map)(budget);
 }
 
 }  // namespace vorn

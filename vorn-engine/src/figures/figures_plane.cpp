@@ -190,7 +190,14 @@ std::optional<FigurePart> points_figure(const FigureContext& context, const Poin
 
     FigurePart part;
     std::string& body = part.body;
-    draw_axes(body, ax, ay, "First column", "Second column", context.title);
+    LegendLayout legend;
+    if (labels && classes.size() <= kMaxLegendClasses) {
+        std::vector<LegendEntry> entries;
+        for (std::size_t j = 0; j < classes.size(); ++j)
+            entries.push_back({labels->source + " " + classes[j], palette_class(kDotClasses, j)});
+        legend = lay_out_legend(entries, context.title);
+    }
+    draw_axes(body, ax, ay, "First column", "Second column", context.title, legend.headline_right);
     body += kPlotClipOpen;
     bool line_drawn = false;
     if (line) {
@@ -235,12 +242,7 @@ std::optional<FigurePart> points_figure(const FigureContext& context, const Poin
             append_path(body, "vornp-m", d);
         }
     body += "</g>";
-    if (labels && classes.size() <= kMaxLegendClasses) {
-        std::vector<LegendEntry> legend;
-        for (std::size_t j = 0; j < classes.size(); ++j)
-            legend.push_back({labels->source + " " + classes[j], palette_class(kDotClasses, j)});
-        draw_legend(body, legend);
-    }
+    draw_legend_rows(body, legend);
 
     const std::string& name = scene.points.name;
     part.title = "The points of " + name + " in the plane";

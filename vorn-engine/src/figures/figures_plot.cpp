@@ -24,7 +24,7 @@ AxisSpec plot_x_axis(double xmin, double xmax, bool discrete, bool log_x) {
     }
     widen_degenerate(xmin, xmax);
     if (pad) {
-        const double q = 0.06 * (xmax - xmin);
+        const double q = kAxisMargin * (xmax - xmin);
         xmin -= q;
         xmax += q;
     }
@@ -421,24 +421,51 @@ double covered(const TextBox& box, const PlotMarks& marks, double enough) {
     return hits;
 }
 
-// The band legend: one row per label (at most four), a swatch and the label, stacked 16 apart. It
-// stands in the lower left corner of the plot unless it would cover a curve, a dot or the marker there;
-// then in the first corner that leaves room, else in the row above the plot when no series legend
-// takes it, else in the corner it covers least.
-void draw_band_legend(std::string& body, const BandLabels& bands, const PlotMarks& marks, bool row_above_free) {
-    const std::span<const std::string_view> labels = bands.labels;
-    constexpr std::size_t kRows = 4;
+// A label as lines no wider than `width`, broken between words; a word wider than that alone is cut.
+std::vector<std::string> wrapped_label(std::string_view label, double width) {
+    std::vector<std::string> lines;
+    std::string line;
+    for (std::size_t at = 0; at <= label.size();) {
+        const std::size_t end = std::min(label.find(' ', at), label.size());
+        const std::string_view word = label.substr(at, end - at);
+        at = end + 1;
+        if (word.empty()) continue;
+        std::string longer = line.empty() ? std::string(word) : line + " " + std::string(word);
+        if (line.empty() || text_advance(kLabelFont, longer) <= width) {
+            line = std::move(longer);
+        } else {
+            lines.push_back(std::move(line));
+            line = std::string(word);
+        }
+    }
+    if (!line.empty()) lines.push_back(std::move(line));
+    for (std::string& l : lines)
+        if (text_advance(kLabelFont, l) > width) l = fit_text(kLabelFont, l, width);
+    return lines;
+}
+
+constexpr std::size_t kMaxBandEntries = 4;
+
+// A legend inside the plot: each entry a swatch and its label, a line a row, stacked 16 apart, a label
+// too wide for the picture from the left-hand corners going on over further rows. It stands in the lower
+// left corner of the plot unless it would cover a curve, a dot or the marker there; then in the first
+// corner that leaves room, else in the row above the plot when that is free and holds the labels whole,
+// else in the corner it covers least. Where the headline ends: before the legend's upper row above the
+// plot.
+double draw_plot_legend(std::string& body, std::span<const LegendEntry> entries, const PlotMarks& marks,
+                        bool row_above_free, std::string_view headline) {
     constexpr double kRowStep = 16, kSwatchDrop = 9, kTextAfter = kSwatchToLabel, kInset = 8, kMargin = 2, kGroundMargin = 1.5;
     constexpr double kLowestBaseline = 270, kHighestBaseline = 60;
-    const std::size_t rows = std::min(labels.size(), kRows);
-    if (rows == 0) return;
-    // Labels of up to 40 characters, as wide as the picture leaves them from the left-hand corners.
+    if (entries.empty()) return kFigureWidth;
+    // The lines of each label, as wide as the picture leaves them from the left-hand corners.
     const double left = kPlotLeft + kInset;
-    std::vector<std::string> texts;
+    std::vector<std::vector<std::string>> texts;
+    std::size_t rows = 0;
     double widest = 0;
-    for (std::size_t i = 0; i < rows; ++i) {
-        texts.push_back(fit_text(kLabelFont, labels[i], kFigureWidth - kMargin - left - kTextAfter, 40));
-        widest = std::max(widest, text_advance(kLabelFont, texts.back()));
+    for (const LegendEntry& e : entries) {
+        texts.push_back(wrapped_label(e.label, kFigureWidth - kMargin - left - kTextAfter));
+        rows += texts.back().size();
+        for (const std::string& line : texts.back()) widest = std::max(widest, text_advance(kLabelFont, line));
     }
     const double stack = kRowStep * static_cast<double>(rows - 1);
     struct Corner {
@@ -463,14 +490,15 @@ void draw_band_legend(std::string& body, const BandLabels& bands, const PlotMark
         }
     }
     if (least > 0 && row_above_free) {
-        std::vector<LegendEntry> row;
-        for (std::size_t i = 0; i < rows; ++i) row.push_back({std::string(labels[i]), kBandClasses[bands.places[i]]});
-        draw_legend(body, row);
-        return;
+        const LegendLayout legend = lay_out_legend(entries, headline);
+        if (!legend.cut) {
+            draw_legend_rows(body, legend);
+            return legend.headline_right;
+        }
     }
     const Corner& at = corners[best];
-    for (std::size_t i = 0; i < rows; ++i) {
-        const double y = at.first_baseline + kRowStep * static_cast<double>(i);
+    for (std::size_t i = 0, row = 0; i < entries.size(); row += texts[i].size(), ++i) {
+        const double y = at.first_baseline + kRowStep * static_cast<double>(row);
         // The lower left corner is where the legend always stood, written in whole numbers as before.
         auto number = [&](double v) {
             if (best == 0) append_whole(body, v);
@@ -490,7 +518,7 @@ void draw_band_legend(std::string& body, const BandLabels& bands, const PlotMark
         body += R"(" height=")";
         append_whole(body, kSwatchHeight + 2 * kGroundMargin);
         body += R"("/><rect class=")";
-        body += kBandClasses[bands.places[i]];
+        body += entries[i].swatch_class;
         body += R"(" x=")";
         number(at.swatch_x);
         body += R"(" y=")";
@@ -499,14 +527,18 @@ void draw_band_legend(std::string& body, const BandLabels& bands, const PlotMark
         append_whole(body, kSwatchWidth);
         body += R"(" height=")";
         append_whole(body, kSwatchHeight);
-        body += R"("/><text class="vornp-lt" x=")";
-        number(at.swatch_x + kTextAfter);
-        body += R"(" y=")";
-        number(y);
-        body += R"(">)";
-        body += xml_escape(texts[i]);
-        body += "</text>";
+        body += R"("/>)";
+        for (std::size_t k = 0; k < texts[i].size(); ++k) {
+            body += R"(<text class="vornp-lt" x=")";
+            number(at.swatch_x + kTextAfter);
+            body += R"(" y=")";
+            number(y + kRowStep * static_cast<double>(k));
+            body += R"(">)";
+            body += xml_escape(texts[i][k]);
+            body += "</text>";
+        }
     }
+    return kFigureWidth;
 }
 
 }  // namespace
@@ -593,37 +625,48 @@ std::string series_plot_figure(std::span<const PlotSeries> series, std::span<con
     }
 
     std::string body;
+    // The series drawn: one whose points all fall off the axes leaves no mark to name.
+    LegendLayout legend;
+    std::vector<LegendEntry> entries;
+    if (y && series.size() > 1) {
+        for (std::size_t k = 0; k < series.size(); ++k)
+            if (!marks.curves[k].empty() || dots_of[k + 1] > dots_of[k])
+                entries.push_back({series[k].name, palette_class(kBarClasses, series[k].colour.value_or(k))});
+        legend = lay_out_legend(entries, headline);
+    }
+    double headline_right = legend.headline_right;
+    // The legend inside the plot: series whose names the rows above it cannot hold whole, and the texts
+    // the shading shows, four at most.
+    std::vector<LegendEntry> inside;
+    const bool row_above_free = series.size() <= 1 || legend.cut;
+    if (legend.cut) {
+        inside = std::move(entries);
+        legend = LegendLayout{};
+        headline_right = kFigureWidth;
+    }
     if (!bands.empty()) {
         const BandLabels labels = band_labels(bands, categories);
         const std::vector<bool> painted = draw_band_rects(body, bands, labels, x);
-        // The legend names the texts the shading shows.
-        BandLabels shown;
-        for (std::size_t i = 0; i < painted.size(); ++i)
+        for (std::size_t i = 0, named = 0; i < painted.size() && named < kMaxBandEntries; ++i)
             if (painted[i]) {
-                shown.labels.push_back(labels.labels[i]);
-                shown.places.push_back(labels.places[i]);
+                inside.push_back({std::string(labels.labels[i]), kBandClasses[labels.places[i]]});
+                ++named;
             }
-        draw_band_legend(body, shown, marks, series.size() <= 1);
     }
-    draw_axes(body, x, y, x_title, y_title, headline);
+    headline_right = std::min(headline_right, draw_plot_legend(body, inside, marks, row_above_free, headline));
+    draw_axes(body, x, y, x_title, y_title, headline, headline_right);
     if (!y) return body;
 
     body += kPlotClipOpen;
     const std::string dot_radius = shortest_number_text(kDotRadius);
     for (std::size_t k = 0; k < series.size(); ++k) {
-        if (!marks.curves[k].empty()) append_path(body, palette_class(kCurveClasses, k), curve_path(marks.curves[k]));
+        const std::size_t colour = series[k].colour.value_or(k);
+        if (!marks.curves[k].empty()) append_path(body, palette_class(kCurveClasses, colour), curve_path(marks.curves[k]));
         for (std::size_t i = dots_of[k]; i < dots_of[k + 1]; ++i)
-            append_circle(body, palette_class(kDotClasses, k), marks.dots[i], dot_radius);
+            append_circle(body, palette_class(kDotClasses, colour), marks.dots[i], dot_radius);
     }
     body += "</g>";
-    if (series.size() > 1) {
-        // The series drawn: one whose points all fall off the axes leaves no mark to name.
-        std::vector<LegendEntry> legend;
-        for (std::size_t k = 0; k < series.size(); ++k)
-            if (!marks.curves[k].empty() || dots_of[k + 1] > dots_of[k])
-                legend.push_back({series[k].name, palette_class(kBarClasses, k)});
-        draw_legend(body, legend);
-    }
+    draw_legend_rows(body, legend);
     if (marks.marker) draw_marker(body, *marks.marker);
     return body;
 }

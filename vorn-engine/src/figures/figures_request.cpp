@@ -34,7 +34,7 @@ FigureRequest read_figure_request(const Json& request) {
     return read;
 }
 
-std::string figure_list_json(const ModelRegistry& registry, std::string_view request_text) {
+std::string figure_list_json(const ModelRegistry& registry, std::string_view request_text, SweepClock clock) {
     auto parsed = parse_json(request_text);
     if (!parsed) return "[]";
     // The key text is of the request as written, as the compute entry stored it.
@@ -47,7 +47,7 @@ std::string figure_list_json(const ModelRegistry& registry, std::string_view req
     std::optional<std::string_view> target;
     if (request.target) target = *request.target;
     const std::vector<Figure> figures = figures_for_answer(registry, request.key, request.inputs, target,
-                                                           request.budget, request.ms, std::move(known));
+                                                           request.budget, request.ms, std::move(known), std::move(clock));
     return figures.empty() ? std::string("[]") : write_figure_list(figures);
 }
 

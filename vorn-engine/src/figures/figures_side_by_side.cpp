@@ -79,7 +79,10 @@ std::optional<FigurePart> values_side_by_side_figure(const FigureContext& contex
     for (std::size_t i = 0; i < group.size(); ++i) {
         const OutputItem& o = *group[i].item;
         if (i > 0) part.caption += "; ";
-        part.caption += o.name + " (" + (o.meaning.empty() ? o.name : o.meaning) + ") = " + numbers[i];
+        // An approximation that shows other digits than the exact value, beside it, says what it is.
+        const ApproximateOutput* approximate = approximation_of(context, SeriesRef{o.name, std::nullopt});
+        part.caption += o.name + " (" + (approximate ? approximate->label : o.meaning.empty() ? o.name : o.meaning) +
+                        ") = " + numbers[i];
     }
     part.caption += ".";
     return part;

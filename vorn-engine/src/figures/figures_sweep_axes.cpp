@@ -330,6 +330,28 @@ std::optional<SweepAxis> time_window(const SweepAxis& axis, std::string_view uni
     return out;
 }
 
+// A time swept about a value of its own is shown in the unit its range reads in, as a time from 0 is:
+// the unit typed where the range's reach reads from 1 to below 1000 in it, else the one unit_reading
+// gives ("4.06e-13 ... 5.84e-13 yr" reads as 12.8 ... 18.4 us). Every value of the axis is divided into
+// that unit, and its samples are written in it.
+// A time typed without a unit is in its kind's.
+void show_time_readably(SweepAxis& axis) {
+    const std::string_view unit = axis.typed_unit.empty() ? std::string_view(axis.unit) : std::string_view(axis.typed_unit);
+    if (axis.kind != SweepAxis::Kind::Whole || axis.integer || axis.text || axis.range || !is_time(unit)) return;
+    // The reach of the range with the margin a map, or a plot of separate values, draws beyond it.
+    const auto [lo, hi] = sweep_range(axis);
+    const auto choice = unit_reading(unit, std::max(std::fabs(lo), std::fabs(hi)) + kAxisMargin * (hi - lo));
+    if (!choice || !(choice->factor > 0) || !std::isfinite(choice->factor)) return;
+    const double factor = choice->factor;  // typed units in one shown unit
+    axis.value /= factor;
+    for (std::optional<double>* v : {&axis.min, &axis.max, &axis.step})
+        if (*v) **v /= factor;
+    if (axis.candidates)
+        for (double& c : *axis.candidates) c /= factor;
+    axis.typed_unit = choice->unit;
+    axis.unit = choice->unit;
+}
+
 }  // namespace
 
 std::optional<SweepAxis> time_scale_axis(SweepBudget& budget, const FigureContext& context, const SweepAxis& axis) {
@@ -546,6 +568,7 @@ std::vector<SweepAxis> plan_sweep_axes(SweepBudget& budget, const FigureContext&
         a.series = context.series;
         a.text_output = context.text_output;
         scarce_candidates(a, r);
+        show_time_readably(a);
         return {std::move(a)};
     }
 
@@ -553,7 +576,10 @@ std::vector<SweepAxis> plan_sweep_axes(SweepBudget& budget, const FigureContext&
     for (SweepAxis& axis : axes) {
         if (remaining_evaluations(budget) < kMinForProbe) break;
         if (auto scaled = time_scale_axis(budget, context, axis)) axis = std::move(*scaled);
-        if (auto entry = probe_axis(budget, context, std::move(axis))) plan.push_back(std::move(*entry));
+        if (auto entry = probe_axis(budget, context, std::move(axis))) {
+            show_time_readably(entry->second);
+            plan.push_back(std::move(*entry));
+        }
     }
     std::ranges::stable_sort(plan, [](const auto& a, const auto& b) { return a.first > b.first; });
     std::vector<SweepAxis> out;

@@ -424,6 +424,7 @@ private:
 // value and its answer.
 struct SweepNumbers {
     std::string a0, a1, v, y0;
+    std::string exact;  // where the answer is an approximation that shows other digits: the exact value
 };
 
 // The user's value is written as the user typed it, from the typed digits, which a double may not hold
@@ -437,18 +438,33 @@ SweepNumbers sweep_numbers(const FigureContext& context, const SweepAxis& axis, 
     const std::vector<int> digits = distinct_label_digits(xs, fewest);
     SweepNumbers out;
     out.v = format_significant(static_cast<unsigned>(digits[2]), v);
+    // The number as typed, where the axis shows it in the unit typed (a time may be shown in another).
     if (axis.kind == SweepAxis::Kind::Whole && !axis.text)
         for (const ComputeInput& given : context.given)
             if (given.name == axis.input_name) {
                 const std::optional<std::string> typed = figures::input_value_text(given.value);
-                const std::optional<std::string> number = typed ? leading_number_text(*typed) : std::nullopt;
+                const auto read = typed ? parse_number_text(*typed) : std::nullopt;
+                const bool as_typed = read && read->unit == axis.typed_unit;
+                const std::optional<std::string> number = as_typed ? leading_number_text(*typed) : std::nullopt;
                 if (const auto written = number ? typed_label_number(*number, digits[2]) : std::nullopt) out.v = *written;
                 break;
             }
     // An end of the range at the user's own value is that value.
     out.a0 = a0 == v ? out.v : format_significant(static_cast<unsigned>(digits[0]), a0);
     out.a1 = a1 == v ? out.v : format_significant(static_cast<unsigned>(digits[1]), a1);
-    if (y0) out.y0 = label_number(*y0, axes.y ? label_digits_at_step(*y0, *axes.y) : kFewestLabelDigits);
+    if (!y0) return out;
+    const auto at_step = [&](double y) { return axes.y ? label_digits_at_step(y, *axes.y) : kFewestLabelDigits; };
+    const ApproximateOutput* approximate = axis.series.empty() ? nullptr : approximation_of(context, axis.series.front());
+    if (!approximate) {
+        out.y0 = label_number(*y0, at_step(*y0));
+        return out;
+    }
+    // The approximate answer and the exact one beside it read apart.
+    const double ys[] = {*y0, approximate->exact_value};
+    const int y_fewest[] = {at_step(ys[0]), at_step(ys[1])};
+    const std::vector<int> y_digits = distinct_label_digits(ys, y_fewest);
+    out.y0 = label_number(ys[0], y_digits[0]);
+    out.exact = label_number(ys[1], y_digits[1]);
     return out;
 }
 
@@ -1102,7 +1118,7 @@ bool take_samples(Sweep& sweep, SweepBudget& budget, const SweepAxis& axis, std:
     // points, may still follow it.
     const auto followed = sweep.follow(std::max<std::size_t>(n, 3));
     if (followed == Sweep::Followed::Drawn) return true;
-    if (followed == Sweep::Followed::Unresolved) budget.unresolved.push_back(axis.label);
+    (followed == Sweep::Followed::Unresolved ? budget.unresolved : budget.stopped).push_back(axis.label);
     return false;
 }
 
@@ -1160,9 +1176,13 @@ std::string sweep_caption(const FigureContext& context, const SweepAxis& axis, c
         caption += too_long == 1 ? " value that would take too long to compute here is left out."
                                  : " values that would take too long to compute here are left out.";
     }
-    if (drawn.marker.present)
+    if (drawn.marker.present) {
         caption += " Marked: " + yours(name) + " = " + numbers.v + unit_part + " gives " +
-                   series_ref_text(axis.series.front()) + " = " + numbers.y0 + ".";
+                   series_ref_text(axis.series.front()) + " = " + numbers.y0;
+        if (const ApproximateOutput* approximate = approximation_of(context, axis.series.front()))
+            caption += " (" + approximate->label + "; exact " + numbers.exact + ")";
+        caption += ".";
+    }
     if (!shading.bands.empty()) {
         caption += " Shaded by " + lower_initial(output_display_name(context.outputs, *axis.text_output)) + ": ";
         for (std::size_t i = 0; i < shading.shades.size(); ++i) caption += (i > 0 ? ", " : "") + shading.shades[i];
@@ -1182,97 +1202,149 @@ void record_sweep(const SweepAxis& axis, const Sweep& sweep, const Drawing& draw
 
 // Where a sweep could not follow its function: the distance from the user's value at which its first
 // series departs from the user's answer by a tenth of the spread the function takes at the range's
-// reach (or, measured by the user's answer, by a tenth of that), found by decades inward from that reach (three places a decade on each side that answers) and
-// then by halving; the axis swept over a few tens of that distance on each side that answers (a few
-// swings of an oscillation, a few lengths of a decay), in a unit that shows it where the user's value is
-// 0, and how many typed units one of that unit is. Nothing where the function does not depart at the
-// reach, departs at every scale, or the budget ends first.
+// reach (or, measured by the user's answer, by a tenth of that), found by decades inward from that reach
+// (three places a decade on each side that answers) and then by halving; the axis swept over a few tens
+// of that distance on each side that answers (a few swings of an oscillation, a few lengths of a decay),
+// in a unit that shows it where the user's value is 0, and how many typed units one of that unit is.
+// Nothing where the function does not depart at the reach, departs at every scale, or the budget ends
+// first. The places are computed once a sweep, for both measures.
 constexpr int kScaleDecades = 16;
 constexpr double kDepartShare = 0.1;
 constexpr double kSwingReach = 30;
 constexpr int kScaleHalvings = 3;
-std::optional<std::pair<SweepAxis, double>> swing_scale_axis(SweepBudget& budget, const FigureContext& context,
-                                                              const SweepAxis& axis, bool by_own_answer) {
-    if (axis.range || axis.integer || axis.step || axis.logarithmic || axis.candidates || axis.text ||
-        axis.kind != SweepAxis::Kind::Whole || axis.series.empty())
-        return std::nullopt;
-    Sweep probe(budget, context, axis);
-    const std::optional<double> y0 = probe.own_sample().values.front();
-    const double v = axis.value;
-    const auto [lo, hi] = sweep_range(axis);
-    const double reach = std::max(hi - v, v - lo);
-    if (!y0 || !(reach > 0) || !std::isfinite(reach)) return std::nullopt;
-    std::array<bool, 2> live{};  // the sides below and above the user's value that answer
-    bool spent = false;
-    auto value_at = [&](double d, int side) -> std::optional<double> {
-        const double x = v + side * d;
-        if (x < lo || x > hi || x == v || spent) return std::nullopt;
-        if (!budget_can_compute(budget)) {
-            spent = true;
+constexpr double kDecadePlaces[] = {1, 0.5, 0.2};
+
+class SwingScale {
+public:
+    SwingScale(SweepBudget& budget, const FigureContext& context, const SweepAxis& axis)
+        : budget_(budget), axis_(axis), probe_(budget, context, axis) {
+        if (axis.range || axis.integer || axis.step || axis.logarithmic || axis.candidates || axis.text ||
+            axis.kind != SweepAxis::Kind::Whole || axis.series.empty())
+            return;
+        y0_ = probe_.own_sample().values.front();
+        std::tie(lo_, hi_) = sweep_range(axis);
+        reach_ = std::max(hi_ - axis.value, axis.value - lo_);
+        if (!y0_ || !(reach_ > 0) || !std::isfinite(reach_)) return;
+        // The spread at the reach.
+        low_ = high_ = *y0_;
+        for (const int side : {-1, 1})
+            for (const double m : kDecadePlaces)
+                if (const auto y = value_at(m * reach_, side)) {
+                    low_ = std::min(low_, *y);
+                    high_ = std::max(high_, *y);
+                    at_reach_.push_back(*y);
+                }
+        measured_ = !spent_;
+    }
+
+    std::optional<std::pair<SweepAxis, double>> axis(bool by_own_answer) {
+        if (!measured_ || spent_) return std::nullopt;
+        const double departs = kDepartShare * (by_own_answer ? std::fabs(*y0_) : high_ - low_);
+        if (!(departs > 0) || !std::isfinite(departs)) return std::nullopt;
+        if (std::ranges::none_of(at_reach_, [&](double y) { return std::fabs(y - *y0_) > departs; })) return std::nullopt;
+        auto departed = [&](double d) {
+            bool out = false;
+            for (const int side : {-1, 1})
+                if (live_[side > 0])
+                    if (const auto y = value_at(d, side)) out = out || std::fabs(*y - *y0_) > departs;
+            return out;
+        };
+        // Inward by decades to the first whose places all stay with the user's answer; `far` is the
+        // nearest place known to depart.
+        double near = 0, far = reach_;
+        for (int k = 1; k <= kScaleDecades && near == 0 && !spent_; ++k) {
+            const double d = reach_ * std::pow(10.0, -k);
+            bool any = false;
+            for (const double m : kDecadePlaces)
+                if (departed(m * d)) {
+                    any = true;
+                    far = std::min(far, m * d);
+                }
+            if (!any) near = d;
+        }
+        if (near == 0 || spent_) return std::nullopt;
+        for (int h = 0; h < kScaleHalvings && !spent_; ++h) {
+            const double m = std::sqrt(near * far);
+            (departed(m) ? far : near) = m;
+        }
+        if (spent_) return std::nullopt;
+        const double v = axis_.value, d = kSwingReach * std::sqrt(near * far);
+        SweepAxis out = axis_;
+        double left = live_[0] ? std::max(v - d, lo_) : v, right = live_[1] ? std::min(v + d, hi_) : v;
+        if (!(right > left)) return std::nullopt;
+        double factor = 1;
+        if (v == 0 && !axis_.typed_unit.empty())
+            if (const auto choice = unit_reading(axis_.typed_unit, std::max(std::fabs(left), std::fabs(right)))) {
+                factor = choice->factor;
+                out.typed_unit = choice->unit;
+                out.unit = choice->unit;
+                left /= factor;
+                right /= factor;
+                if (out.min) *out.min /= factor;
+                if (out.max) *out.max /= factor;
+            }
+        out.range = std::pair{left, right};
+        return std::pair{std::move(out), factor};
+    }
+
+private:
+    // The first series at the user's value moved by d to one side, within the budget; a place both
+    // measures look at is computed once.
+    std::optional<double> value_at(double d, int side) {
+        const double x = axis_.value + side * d;
+        if (x < lo_ || x > hi_ || x == axis_.value || spent_) return std::nullopt;
+        for (const auto& [at, y] : known_)
+            if (at == x) return y;
+        if (!budget_can_compute(budget_)) {
+            spent_ = true;
             return std::nullopt;
         }
-        const std::optional<SweepSample> s = probe.compute(x);
-        if (!s || !s->values.front()) return std::nullopt;
-        live[side > 0] = true;
-        return s->values.front();
-    };
-    constexpr double kDecadePlaces[] = {1, 0.5, 0.2};
-    // The spread at the reach.
-    double low = *y0, high = *y0;
-    std::vector<double> at_reach;
-    for (const int side : {-1, 1})
-        for (const double m : kDecadePlaces)
-            if (const auto y = value_at(m * reach, side)) {
-                low = std::min(low, *y);
-                high = std::max(high, *y);
-                at_reach.push_back(*y);
-            }
-    const double departs = kDepartShare * (by_own_answer ? std::fabs(*y0) : high - low);
-    if (spent || !(departs > 0) || !std::isfinite(departs)) return std::nullopt;
-    if (std::ranges::none_of(at_reach, [&](double y) { return std::fabs(y - *y0) > departs; })) return std::nullopt;
-    auto departed = [&](double d) {
-        bool out = false;
-        for (const int side : {-1, 1})
-            if (live[side > 0])
-                if (const auto y = value_at(d, side)) out = out || std::fabs(*y - *y0) > departs;
-        return out;
-    };
-    // Inward by decades to the first whose places all stay with the user's answer; `far` is the nearest
-    // place known to depart.
-    double near = 0, far = reach;
-    for (int k = 1; k <= kScaleDecades && near == 0 && !spent; ++k) {
-        const double d = reach * std::pow(10.0, -k);
-        bool any = false;
-        for (const double m : kDecadePlaces)
-            if (departed(m * d)) {
-                any = true;
-                far = std::min(far, m * d);
-            }
-        if (!any) near = d;
-    }
-    if (near == 0 || spent) return std::nullopt;
-    for (int h = 0; h < kScaleHalvings && !spent; ++h) {
-        const double m = std::sqrt(near * far);
-        (departed(m) ? far : near) = m;
-    }
-    if (spent) return std::nullopt;
-    const double d = kSwingReach * std::sqrt(near * far);
-    SweepAxis out = axis;
-    double left = live[0] ? std::max(v - d, lo) : v, right = live[1] ? std::min(v + d, hi) : v;
-    if (!(right > left)) return std::nullopt;
-    double factor = 1;
-    if (v == 0 && !axis.typed_unit.empty())
-        if (const auto choice = unit_reading(axis.typed_unit, std::max(std::fabs(left), std::fabs(right)))) {
-            factor = choice->factor;
-            out.typed_unit = choice->unit;
-            out.unit = choice->unit;
-            left /= factor;
-            right /= factor;
-            if (out.min) *out.min /= factor;
-            if (out.max) *out.max /= factor;
+        const std::optional<SweepSample> s = probe_.compute(x);
+        std::optional<double> y;
+        if (s && s->values.front()) {
+            live_[side > 0] = true;
+            y = s->values.front();
         }
-    out.range = std::pair{left, right};
-    return std::pair{std::move(out), factor};
+        if (s) known_.emplace_back(x, y);
+        return y;
+    }
+
+    SweepBudget& budget_;
+    const SweepAxis& axis_;
+    Sweep probe_;
+    std::optional<double> y0_;
+    double lo_ = 0, hi_ = 0, reach_ = 0, low_ = 0, high_ = 0;
+    std::vector<double> at_reach_;
+    std::array<bool, 2> live_{};  // the sides below and above the user's value that answer
+    std::vector<std::pair<double, std::optional<double>>> known_;
+    bool spent_ = false, measured_ = false;
+};
+
+// The curves as the plot names and colours them where an approximation among them shows other digits
+// than its exact output: it is named with what it is; and where the marked series is drawn with its
+// exact or approximate partner, the partner keeps off the marker's colour, so that the marker reads as
+// the marked curve's. Nothing where no curve is such an approximation.
+std::optional<std::vector<PlotSeries>> approximations_shown(const FigureContext& context, const SweepAxis& axis,
+                                                             const Drawing& drawn) {
+    constexpr std::size_t kMarkerColour = 1, kFreeColour = 2;  // the marker is drawn in the second curve's green
+    if (context.approximations.empty()) return std::nullopt;
+    std::optional<std::vector<PlotSeries>> curves;
+    for (std::size_t k = 0; k < drawn.curves.size(); ++k)
+        if (const ApproximateOutput* approximate = approximation_of(context, drawn.drawn_series[k])) {
+            if (!curves) curves = drawn.curves;
+            (*curves)[k].name += ": " + approximate->label;
+        }
+    if (!curves || !drawn.marker.present || drawn.drawn_series.front() != axis.series.front()) return curves;
+    const auto partners = [&](const SeriesRef& a, const SeriesRef& b) {
+        const ApproximateOutput* of_a = approximation_of(context, a);
+        const ApproximateOutput* of_b = approximation_of(context, b);
+        return (of_a && !b.entry && of_a->exact == b.name) || (of_b && !a.entry && of_b->exact == a.name);
+    };
+    if (curves->size() > kMarkerColour && partners(drawn.drawn_series.front(), drawn.drawn_series[kMarkerColour])) {
+        (*curves)[kMarkerColour].colour = kFreeColour;
+        if (curves->size() > kFreeColour) (*curves)[kFreeColour].colour = kMarkerColour;
+    }
+    return curves;
 }
 
 // One sweep of the axis over its range, which may be one where the answer swings.
@@ -1288,7 +1360,7 @@ std::optional<FigurePart> sweep_plot_once(SweepBudget& budget, const FigureConte
     // What the samples show.
     const Drawing drawn = sweep.drawing();
     if (drawn.answered < (discrete ? 2u : 3u)) {
-        if (sweep.narrowed && !sweep.stopped) budget.unresolved.push_back(axis.label);
+        if (sweep.narrowed) (sweep.stopped ? budget.stopped : budget.unresolved).push_back(axis.label);
         return std::nullopt;
     }
     if (sweep.narrowed && !sweep.stopped) budget.narrowed.push_back({axis.label, drawn.xlo, drawn.xhi});
@@ -1303,14 +1375,17 @@ std::optional<FigurePart> sweep_plot_once(SweepBudget& budget, const FigureConte
     const SweepNumbers numbers = sweep_numbers(context, axis, axes, drawn.a0, drawn.a1, drawn.y0);
     std::string marker_text;
     if (drawn.marker.present)
-        marker_text = point_label(series_ref_text(axis.series.front()), numbers.y0, sweep_axis_name(axis), numbers.v);
+        marker_text = point_label(series_ref_text(axis.series.front()),
+                                  numbers.exact.empty() ? numbers.y0 : numbers.y0 + " (exact " + numbers.exact + ")",
+                                  sweep_axis_name(axis), numbers.v);
     const std::string subject = sweep_subject(context, axis, drawn);
+    const std::optional<std::vector<PlotSeries>> labelled = approximations_shown(context, axis, drawn);
 
     FigurePart part;
     const std::string x_title = sweep_axis_title(axis), x_symbol = sweep_axis_symbol(axis);
     const YTitle y_title = y_axis_title(context, axis, drawn.curves.size());
-    part.body = series_plot_figure(drawn.curves, shading.bands, AxisTitle{x_title, x_symbol}, xlo, xhi,
-                                   AxisTitle{y_title.words, y_title.symbol}, drawn.marker, marker_text,
+    part.body = series_plot_figure(labelled ? *labelled : drawn.curves, shading.bands, AxisTitle{x_title, x_symbol}, xlo,
+                                   xhi, AxisTitle{y_title.words, y_title.symbol}, drawn.marker, marker_text,
                                    context.title, discrete, sweep.log_x, context.categories, sweep.log_y,
                                    sweep.log_floor);
     part.title = sweep_title(axis, subject);
@@ -1339,8 +1414,9 @@ std::optional<FigurePart> sweep_plot_figure(SweepBudget& budget, const FigureCon
     // is measured by the user's answer.
     std::optional<std::pair<SweepAxis, double>> narrowed;
     const std::size_t recorded = budget.narrowed.size();
+    SwingScale scale(budget, context, axis);
     for (const bool by_own_answer : {false, true}) {
-        narrowed = swing_scale_axis(budget, context, axis, by_own_answer);
+        narrowed = scale.axis(by_own_answer);
         if (!narrowed) continue;
         part = sweep_plot_once(budget, context, narrowed->first, n, true);
         if (part) break;

@@ -271,10 +271,21 @@ std::optional<std::string_view> same_in_unit(std::string_view meaning) {
 
 }  // namespace
 
+std::string named_as_its_own(std::string_view meaning, std::string_view before) {
+    const std::string_view m = trim_white_space_end(meaning);
+    if (!(m.starts_with("its ") || m.starts_with("Its ")) || trim_white_space_end(before).empty()) return std::string(meaning);
+    const std::string_view rest = m.substr(4);
+    const std::string own = quantity_name(rest), of = lower_initial(quantity_name(before));
+    const bool article = of.starts_with("the ") || of.starts_with("a ") || of.starts_with("an ");
+    const std::string_view remark = rest.starts_with(own) ? rest.substr(own.size()) : std::string_view{};
+    return own + (article ? " of " : " of the ") + of + std::string(remark);
+}
+
 void name_output_quantities(std::span<OutputItem> outputs) {
     constexpr std::string_view kIn = " in ";
     for (std::size_t k = 0; k < outputs.size(); ++k) {
         OutputItem& o = outputs[k];
+        if (k > 0) o.meaning = named_as_its_own(o.meaning, outputs[k - 1].meaning);
         if (const auto unit = same_in_unit(o.meaning)) {
             // Named as the nearest output before it that has a meaning, in its own unit.
             for (std::size_t r = k; r-- > 0;)

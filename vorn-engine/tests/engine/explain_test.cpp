@@ -80,6 +80,51 @@ TEST(ValueText, DisplayRules) {
     for (const auto& c : cases) EXPECT_EQ(value_text(parse(c.json)), c.text) << c.why;
 }
 
+// An approximate value is labelled only where, written in the exact output's unit, it shows other
+// digits than the exact value; the exact value then comes in the approximation's own unit.
+TEST(ApproximationShown, LabelsOnlyWhereTheShownDigitsDiffer) {
+    struct Case {
+        const char* approximates;
+        const char* label;
+        const char* value;
+        const char* unit;
+        const char* exact;
+        const char* exact_unit;
+        std::optional<std::string> exact_text;  // none: not labelled
+        const char* why;
+    };
+    const Case cases[] = {
+        {"lambda_rel_nm", "non-relativistic approximation, h/(mv)", "4.85262047076e-12", "m", "0.0042024926026", "nm",
+         "4.20249e-12", "h/(m v) at half the speed of light, beside the exact value in nm"},
+        {"lambda_rel_nm", "non-relativistic approximation, h/(mv)", "7.27389614254e-07", "m", "727.389614242", "nm",
+         std::nullopt, "the two agree in the six digits shown, once in one unit"},
+        {"p_rel", "", "1.000004", "kg*m/s", "1.000006", "kg*m/s", "1.00001", "a last shown digit apart"},
+        {"p_rel", "", "1.0000001", "kg*m/s", "1.0000002", "kg*m/s", std::nullopt, "apart only beyond the shown digits"},
+        {"", "", "2.0", "m", "3.0", "m", std::nullopt, "an output that approximates none"},
+        {"q", "", "2.0", "", "3", "1", "3", "plain numbers, the one written with unit 1"},
+        {"q", "", "2.0", "m", "\"3 m\"", "m", std::nullopt, "an exact value that is no number"},
+        {"q", "", "2.0", "m", "null", "m", std::nullopt, "no exact value"},
+        {"q", "", "\"2 m\"", "m", "3.0", "m", std::nullopt, "an approximate value that is no number"},
+        {"q", "", "2.0", "zorkmid", "3.0", "m", std::nullopt, "a unit without a scale"},
+    };
+    for (const Case& c : cases) {
+        OutputSpec spec;
+        spec.symbol = "approximate";
+        spec.approximates = c.approximates;
+        spec.approximation = c.label;
+        const auto shown = approximation_shown(spec, parse(c.value), c.unit, parse(c.exact), c.exact_unit);
+        ASSERT_EQ(shown.has_value(), c.exact_text.has_value()) << c.why;
+        if (!shown) continue;
+        EXPECT_EQ(shown->exact_text, *c.exact_text) << c.why;
+        EXPECT_EQ(shown->exact, c.approximates) << c.why;
+        // Without a label of its own the value is still called what it is.
+        EXPECT_EQ(shown->label, *c.label ? c.label : "approximation") << c.why;
+    }
+    EXPECT_EQ(value_text_in_unit(parse("0.5"), "nm", "m"), "5e-10");
+    EXPECT_EQ(value_in_unit(parse("2"), "km", "m"), 2000.0);
+    EXPECT_EQ(value_in_unit(parse("\"2\""), "km", "m"), std::nullopt);
+}
+
 // A response with E in both places, x only in the inputs, and units of every shape.
 const char* const kResponse = R"({
   "inputs": {"E": {"value": 1, "unit": "eV"}, "x": {"value": 2.5, "unit": "1"},

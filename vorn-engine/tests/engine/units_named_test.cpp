@@ -196,6 +196,74 @@ TEST(ShiftedDecimal, WrittenAsPeopleWriteNumbers) {
     }
 }
 
+// A decimal times a rational: the exact product where its decimal ends, else the product within half a
+// unit of its 20th significant digit, written with no more digits than that; and a decimal's exact value.
+TEST(DecimalTimes, TheExactProductOrItsFirstTwentyDigits) {
+    std::mt19937_64 random(20250310);
+    std::size_t ending = 0, rounded = 0;
+    for (int n = 0; n < 3000; ++n) {
+        const std::string text = random_decimal(random);
+        mpq_class factor(static_cast<long>(random() % 2001) - 1000, static_cast<unsigned long>(random() % 999) + 1);
+        factor.canonicalize();
+        SCOPED_TRACE(text + " times " + factor.get_str());
+        ASSERT_EQ(decimal_fraction(text), exact_decimal(text));
+        const auto product = decimal_times(text, factor);
+        ASSERT_TRUE(product);
+        mpq_class want = *exact_decimal(text) * factor;
+        want.canonicalize();
+        const mpq_class got = *exact_decimal(*product);
+        mpz_class rest = want.get_den();
+        mpz_remove(rest.get_mpz_t(), rest.get_mpz_t(), mpz_class(2).get_mpz_t());
+        mpz_remove(rest.get_mpz_t(), rest.get_mpz_t(), mpz_class(5).get_mpz_t());
+        if (rest == 1) {
+            ++ending;
+            EXPECT_EQ(got, want) << *product;
+            continue;
+        }
+        ++rounded;
+        EXPECT_LE(abs(got - want), abs(want) * mpq_class(1, 2) / mpq_class(mpz_class("10000000000000000000"))) << *product;
+        std::string digits;
+        for (const char c : product->substr(0, product->find('e')))
+            if (c >= '0' && c <= '9' && !(digits.empty() && c == '0')) digits += c;
+        EXPECT_LE(digits.size(), 20u) << *product;
+    }
+    EXPECT_GE(ending, 100u);
+    EXPECT_GE(rounded, 1000u);
+}
+
+TEST(DecimalTimes, WrittenAsPeopleWriteNumbers) {
+    const struct {
+        const char* number;
+        long num, den;
+        const char* product;  // nullptr: none
+    } rows[] = {
+        {"600", 1, 2, "300"},
+        {"2", 1, 3, "0.66666666666666666667"},
+        {"-1", 1, 4, "-0.25"},
+        {"1.2", 3, 1, "3.6"},
+        {"50", 1, 10, "5"},
+        {"1e-30", 2, 3, "6.6666666666666666667e-31"},
+        {"9.99999999999999999999", 1, 1, "9.99999999999999999999"},
+        {"1e400", 1, 2, "5e399"},
+        {"0", 1, 3, "0"},
+        {"-0", 5, 1, "0"},
+        {"abc", 1, 2, nullptr},
+        {"1e1234567", 1, 2, nullptr},
+    };
+    for (const auto& r : rows) {
+        mpq_class factor(r.num, r.den);
+        factor.canonicalize();
+        const auto got = decimal_times(r.number, factor);
+        if (r.product == nullptr) {
+            EXPECT_FALSE(got) << r.number;
+        } else {
+            EXPECT_EQ(got.value_or("(none)"), r.product) << r.number << " times " << r.num << "/" << r.den;
+        }
+    }
+    EXPECT_FALSE(decimal_fraction("1e401")) << "a power of ten no question means";
+    EXPECT_EQ(decimal_fraction("-2.5e-3"), mpq_class(-1, 400));
+}
+
 // A mass in u is the same mass in a unit of energy over c^2 exactly, every digit of the product with the
 // atomic mass unit's energy kept and shifted for the prefix; between units of energy it is shifted alone.
 // Into u no decimal holds it, nor into a unit of another kind than an energy's.

@@ -286,20 +286,20 @@ TEST(DrawAxes, TheYTitleAndTheYLabelsShareTheirRoom) {
 TEST(DrawLegend, LastFourPackedLeftwardsFromTheRight) {
     const std::vector<LegendEntry> entries = {
         {"first", "vornp-b"}, {"second", "vornp-b2"}, {"", "vornp-b3"}, {"fourth", "vornp-b4"},
-        {"a very long series label that is cut", "vornp-b"}, {"<six>", "vornp-b2"},
+        {"a longer series label", "vornp-b"}, {"<six>", "vornp-b2"},
     };
     std::string body;
     draw_legend(body, entries);
     const auto rects = elements_of(body, "rect");
     const auto texts = elements_of(body, "text", "vornp-lt");
     ASSERT_EQ(rects.size(), 4u);
-    // Walked from the last entry: "<six>" (5 characters), the cut label (21), "fourth" (6), "second" (6);
+    // Walked from the last entry: "<six>" (5 characters), the long label (21), "fourth" (6), "second" (6);
     // the empty label takes no place, so "first" is the fifth and is left out.
     EXPECT_EQ(texts[0].text, "&lt;six&gt;");
     // DejaVu Sans at 13: < 1716, s 1067, i 569, x 1212, > 1716 units of 2048: 39.9, more than 7 x 5.
     EXPECT_EQ(rects[0].attr("x"), "442.1");  // 504 - (39.86 + 22)
     EXPECT_EQ(texts[0].attr("x"), "458.1");
-    EXPECT_EQ(texts[1].text, "a very long series...") << "cut to 22, the blank before the cut dropped";
+    EXPECT_EQ(texts[1].text, "a longer series label") << "whole: the row has room for it";
     EXPECT_EQ(rects[1].attr("x"), "273.1");  // narrower than 7 x 21: 442.1 - (7 x 21 + 22)
     EXPECT_EQ(texts[2].text, "fourth");
     EXPECT_EQ(texts[3].text, "second");
@@ -376,6 +376,70 @@ TEST(DrawLegend, AnEntryKeepsItsLeadingWords) {
             if (cut == std::string::npos || cut + 3 == r.reading.size()) {
                 EXPECT_TRUE(reads_start_of(r.reading, entry->label)) << r.reading << " for " << entry->label;
             }
+            if (c.whole) {
+                EXPECT_EQ(r.reading, entry->label);
+            }
+        }
+        EXPECT_EQ(text_placement_faults(document_of(body)), std::vector<std::string>{});
+    }
+}
+
+// Labels whole that one row cannot hold take two: the lower holds as many of the last as fit, the upper
+// the rest, on the headline's row right of it; the headline keeps to the left, its second label left out
+// where it must be. Only where two rows cannot hold them either is a label cut, at its end.
+TEST(DrawLegend, LabelsTooLongForOneRowTakeTwo) {
+    const struct {
+        std::vector<LegendEntry> entries;
+        const char* headline;
+        std::size_t upper;     // entries on the upper row
+        const char* shown;     // the headline as drawn
+        bool whole;            // every label whole
+        const char* why;
+    } cases[] = {
+        {{{"over the barrier (E > V0)", "vornp-b"}, {"tunnelling (E < V0)", "vornp-b3"}, {"E = V0", "vornp-b2"}},
+         "T = 0.0001139;  R = 0.9999", 1, "T = 0.0001139", true, "a barrier map at E = V0"},
+        {{{"partial transmission (E > V0)", "vornp-b2"}, {"total reflection (E <= V0)", "vornp-b"}},
+         "T = 0.9493;  R = 0.05069", 1, "T = 0.9493", true, "a step map"},
+        {{{"E = V0", "vornp-b2"}, {"tunnelling (E < V0)", "vornp-b3"}, {"over the barrier (E > V0)", "vornp-b"}},
+         "T = 1", 1, "T = 1", true, "a short headline stays whole"},
+        {{{"tunnelling (E < V0)", "vornp-b2"}, {"over the barrier (E > V0)", "vornp-b"}},
+         "T = 0.0001139;  R = 0.9999", 0, "T = 0.0001139;  R = 0.9999", true, "labels that fit one row keep it"},
+        {{{"lambda_nm: non-relativistic approximation, h/(mv)", "vornp-b"}, {"lambda_rel_nm", "vornp-b3"}},
+         "lambda_nm = 0.3637 nm;  p = 1.822e-24 kg*m/s", 1, "lambda_nm = 0.3637 nm", true,
+         "a first entry too wide beside the headline takes the lower row"},
+        {{{"First transmission probability", "vornp-b"}, {"Second transmission probability", "vornp-b2"},
+          {"Third transmission probability", "vornp-b3"}, {"Fourth transmission probability", "vornp-b4"}},
+         "T = 1", 0, "T = 1", false, "four long labels two rows cannot hold are cut at their ends"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.why);
+        const LegendLayout legend = lay_out_legend(c.entries, c.headline);
+        std::string body;
+        draw_axes(body, AxisSpec{0, 1, 96, 504, false}, AxisSpec{0, 1, 278, 44, false}, "x", "y", c.headline,
+                  legend.headline_right);
+        draw_legend_rows(body, legend);
+        const std::vector<Element> headline = elements_of(body, "text", "vornp-mt");
+        ASSERT_EQ(headline.size(), 1u);
+        EXPECT_EQ(unescaped(headline[0].text), c.shown);
+        const double headline_right = headline[0].num("x") + text_advance(kMarkFont, unescaped(headline[0].text));
+        std::size_t upper = 0;
+        const std::vector<Element> elements = parse_elements(body);
+        for (std::size_t i = 0; i < elements.size(); ++i) {
+            const Element& e = elements[i];
+            if (e.name != "rect" || !is_swatch(e)) continue;
+            EXPECT_GE(e.num("x"), kPlotLeft) << "inside the plot's width";
+            if (e.num("y") == kLegendSwatchTop) continue;
+            ++upper;
+            EXPECT_EQ(elements[i + 1].num("y"), kHeadlineBaseline) << "the upper row stands on the headline's";
+            EXPECT_GT(e.num("x"), headline_right) << "right of the headline";
+        }
+        EXPECT_EQ(upper, c.upper);
+        const std::vector<LegendReading> readings = legend_readings(body);
+        ASSERT_EQ(readings.size(), c.entries.size());
+        for (const LegendReading& r : readings) {
+            const auto entry = std::ranges::find(c.entries, r.cls, &LegendEntry::swatch_class);
+            ASSERT_NE(entry, c.entries.end());
+            EXPECT_TRUE(reads_start_of(r.reading, entry->label)) << r.reading;
             if (c.whole) {
                 EXPECT_EQ(r.reading, entry->label);
             }

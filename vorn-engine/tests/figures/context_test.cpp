@@ -278,6 +278,30 @@ TEST(OutputNames, TheSameInAnotherUnitAndAUnitOnce) {
     EXPECT_EQ(series_label(outputs, SeriesRef{"lambda_pm", std::nullopt}), "Scattered wavelength (pm)");
 }
 
+// A meaning that speaks of the quantity listed before it by "its" is named whole, with what it is of; the
+// remark it ends in stays at the end. Other meanings, and one with nothing before it, stay as they are.
+TEST(OutputNames, ItsMeansTheOneBefore) {
+    const struct {
+        const char* meaning;
+        const char* before;
+        const char* named;
+    } cases[] = {
+        {"its projection", "first angular momentum (whole or half-whole)", "projection of the first angular momentum"},
+        {"its square (a probability)", "Clebsch-Gordan coefficient", "square of the Clebsch-Gordan coefficient (a probability)"},
+        {"its square", "the 3j symbol", "square of the 3j symbol"},
+        {"Its Lorentz factor", "a moving clock", "Lorentz factor of a moving clock"},
+        {"total projection", "total angular momentum", "total projection"},
+        {"itself", "energy", "itself"},
+        {"its projection", "", "its projection"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(named_as_its_own(c.meaning, c.before), c.named) << c.meaning;
+    // An output named so is named whole where a figure names it.
+    std::vector<OutputItem> outputs = {{"cg", "", "Clebsch-Gordan coefficient", Json::number(0.5)},
+                                       {"cg_squared", "", "its square (a probability)", Json::number(0.25)}};
+    name_output_quantities(outputs);
+    EXPECT_EQ(series_label(outputs, SeriesRef{"cg_squared", std::nullopt}), "Square of the Clebsch-Gordan coefficient");
+}
+
 // A long quantity name loses the clause that ends it before it is cut, and a cut ends at a word.
 TEST(OutputNames, ShortenedBeforeAClauseElseAtAWord) {
     const struct {

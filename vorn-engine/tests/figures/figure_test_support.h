@@ -463,6 +463,7 @@ inline std::vector<std::string> point_number_faults(const std::string& svg) {
 struct CategoryPiece {
     std::string cls;
     std::vector<std::vector<std::pair<double, double>>> polygons;
+    bool part = false;  // a path: the part of a cell where the answers end or its category gives way
 };
 inline std::vector<CategoryPiece> category_pieces(const std::string& svg) {
     std::vector<CategoryPiece> out;
@@ -473,7 +474,7 @@ inline std::vector<CategoryPiece> category_pieces(const std::string& svg) {
             const double x = e.num("x"), y = e.num("y"), w = e.num("width"), h = e.num("height");
             out.push_back({e.attr("class"), {{{x, y}, {x + w, y}, {x + w, y + h}, {x, y + h}}}});
         } else if (e.name == "path") {
-            CategoryPiece piece{e.attr("class"), {}};
+            CategoryPiece piece{e.attr("class"), {}, true};
             const std::string& d = e.attr("d");
             for (std::size_t k = 0; k < d.size();) {
                 if (d[k] != 'M' && d[k] != 'L') {

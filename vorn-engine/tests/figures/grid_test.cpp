@@ -76,14 +76,19 @@ protected:
             return solved({{"value", Json::number(1.0)}, {"regime", Json::string(texts[k])}});
         };
     }
-    // The grid over E and V, both linked to the text output as a plan would link them.
-    std::optional<FigurePart> grid(bool v_whole_numbers = false) {
+    // The axes E and V, both linked to the text output as a plan would link them.
+    std::vector<SweepAxis> grid_axes(bool v_whole_numbers) {
         std::vector<SweepAxis> axes = find_sweep_axes(context(), given_);
         EXPECT_EQ(axes.size(), 2u);
-        if (axes.size() < 2) return std::nullopt;
         for (SweepAxis& a : axes) a.text_output = "regime";
-        axes[1].integer = v_whole_numbers;
+        if (axes.size() == 2) axes[1].integer = v_whole_numbers;
         runner_script().calls.clear();
+        return axes;
+    }
+    // The grid over E and V.
+    std::optional<FigurePart> grid(bool v_whole_numbers = false) {
+        const std::vector<SweepAxis> axes = grid_axes(v_whole_numbers);
+        if (axes.size() < 2) return std::nullopt;
         auto part = grid_sweep_figure(budget_, context(), axes[0], axes[1]);
         keep(part);
         return part;
@@ -122,6 +127,21 @@ protected:
         if (!recorder.maps.empty()) out.map = recorder.maps.front();
         return out;
     }
+    // The map over E and V of the real numbers near E = 4 and V = 3, answered by a text of the two (none: no
+    // answer), with 400 evaluations left; what it drew.
+    WholeMap real_map(const PairText& text) {
+        runner_script().answer = [text](const ProcedureInputs& in) {
+            const auto t = text(number_input(in, "E"), number_input(in, "V"));
+            if (!t) return refused("not here");
+            return solved({{"value", Json::number(1.0)}, {"regime", Json::string(*t)}});
+        };
+        solve({given("E", "4"), given("V", "3")}, 400);
+        SweepRecorder recorder;
+        WholeMap out;
+        out.part = grid();
+        if (!recorder.maps.empty()) out.map = recorder.maps.front();
+        return out;
+    }
     // The 5 x 5 grid (69 evaluations left: its 25 cells and the 16 checks between them take 41) whose
     // computations give these texts in turn.
     std::optional<FigurePart> grid_of_texts(std::vector<std::string> texts) {
@@ -133,7 +153,8 @@ protected:
 };
 
 // A side of s cells takes s * s computations and (s - 1) * (s - 1) checks between them, within the
-// larger of 25 and three fifths of the evaluations left.
+// larger of 25 and three fifths of the evaluations left; where the texts give way to one another (E = V
+// here) is located when the map is drawn, with what is left then, and never beyond it.
 TEST_F(Grid, SideFromTheEvaluationsLeft) {
     const struct {
         std::uint64_t left;
@@ -142,20 +163,26 @@ TEST_F(Grid, SideFromTheEvaluationsLeft) {
     for (const auto& c : cases) {
         regime_by_size();
         start(c.left);
-        const auto part = grid();
+        const std::vector<SweepAxis> axes = grid_axes(false);
+        ASSERT_EQ(axes.size(), 2u);
+        auto map = grid_sweep_map(budget_, context(), axes[0], axes[1]);
         if (c.side == 0) {
-            EXPECT_FALSE(part) << c.left;
+            EXPECT_FALSE(map) << c.left;
             EXPECT_EQ(calls(), 0u) << "nothing is computed for a grid too small";
             continue;
         }
-        ASSERT_TRUE(part) << c.left;
+        ASSERT_TRUE(map) << c.left;
+        EXPECT_EQ(calls(), c.side * c.side + (c.side - 1) * (c.side - 1))
+            << "the user's pair is computed too, and the map that agrees with every check is kept";
+        const std::optional<FigurePart> part = (*map)(budget_);
+        keep(part);
         const std::string n = std::to_string(c.side);
         const std::string cells = std::to_string(c.side * c.side);
         EXPECT_NE(part->caption.find("for " + cells + " " + n + " x " + n + " combinations of E and V"),
                   std::string::npos)
             << c.left << ": " << part->caption;
-        EXPECT_EQ(calls(), c.side * c.side + (c.side - 1) * (c.side - 1))
-            << "the user's pair is computed too, and the map that agrees with every check is drawn";
+        EXPECT_LE(calls(), c.left) << "the borders take what is left, and no more";
+        EXPECT_GT(calls(), c.side * c.side + (c.side - 1) * (c.side - 1)) << "the border E = V is looked for";
     }
 }
 
@@ -167,15 +194,28 @@ TEST_F(Grid, CellsRingLegendAndTexts) {
     // E takes 2, 11/3, 4, 16/3, 7 (its minimum is 2) and V 0.75, 1.83, 2.92, 3, 4 (its maximum is 4);
     // each axis reaches 6 % beyond its values.
     const auto rects = elements_of(part->body, "rect");
-    ASSERT_GE(rects.size(), 25u);
     EXPECT_EQ(rects[0].attrs, (decltype(rects[0].attrs){
                                   {"class", "vornp-b"}, {"x", "96.0"}, {"y", "230.6"}, {"width", "82.6"}, {"height", "47.4"}}))
         << "the first cell, E = 2 over V = 0.75, is cut at the left and bottom of the plot";
-    EXPECT_EQ(rects[17].attrs, (decltype(rects[17].attrs){{"class", "vornp-b"},
-                                                            {"x", "251.4"},
-                                                            {"y", "88.7"},
-                                                            {"width", "60.7"},
-                                                            {"height", "34.8"}}))
+    // The user's cell, split where E = V gives way to its neighbour above: its pieces reach halfway to
+    // its neighbours, from x 251.4 to 312.1 and from y 88.7 to 123.5.
+    double left = INFINITY, right = -INFINITY, top = INFINITY, bottom = -INFINITY;
+    for (const CategoryPiece& piece : category_pieces(part->body))
+        for (const auto& polygon : piece.polygons) {
+            double mx = 0, my = 0;
+            for (const auto& [x, y] : polygon) {
+                mx += x / double(polygon.size());
+                my += y / double(polygon.size());
+            }
+            if (!(mx > 251.4 && mx < 312.1 && my > 88.7 && my < 123.5)) continue;
+            for (const auto& [x, y] : polygon) {
+                left = std::min(left, x);
+                right = std::max(right, x);
+                top = std::min(top, y);
+                bottom = std::max(bottom, y);
+            }
+        }
+    EXPECT_EQ((std::array<double, 4>{left, right, top, bottom}), (std::array<double, 4>{251.4, 312.1, 88.7, 123.5}))
         << "the user's cell reaches halfway to its neighbours";
     const auto ring = elements_of(part->body, "circle");
     ASSERT_EQ(ring.size(), 2u);
@@ -219,8 +259,9 @@ TEST_F(Grid, EightCellsAreEnoughAndColoursFollowFirstAppearance) {
 }
 
 // A text that holds only where E equals V exactly is met at the user's pair and at no place off the
-// grid lines: it holds on a line, so its cell is no square of it but a dot at the pair, the cell shared
-// by the texts of the cells beside it.
+// grid lines: it holds on a line, so its cell is no square of it, the cell shared by the texts of the
+// cells beside it. Met at the user's pair alone, it is no dot either (the marker of the pair would cover
+// it): the caption names it, and the legend, naming only what is painted, does not.
 TEST_F(Grid, ATextOnALineIsNoCell) {
     runner_script().answer = [](const ProcedureInputs& in) {
         const double e = number_input(in, "E"), v = number_input(in, "V");
@@ -230,17 +271,15 @@ TEST_F(Grid, ATextOnALineIsNoCell) {
     const auto part = grid();
     ASSERT_TRUE(part);
     const auto legend = legend_of(part->body);
-    const auto equal = std::ranges::find(legend, std::string("equal"), &std::pair<std::string, std::string>::first);
-    ASSERT_NE(equal, legend.end()) << part->body;
-    const std::string cls = equal->second;
-    EXPECT_EQ(elements_of(part->body, "rect", cls).size(), 1u) << "the legend's swatch alone";
-    const std::string dot = "vornp-d" + cls.substr(std::string("vornp-b").size());
-    const auto dots = elements_of(part->body, "circle", dot);
-    ASSERT_EQ(dots.size(), 1u);
-    const auto ring = elements_of(part->body, "circle", "vornp-k");
-    ASSERT_EQ(ring.size(), 1u);
-    EXPECT_EQ(dots[0].attr("cx"), ring[0].attr("cx")) << "at the user's pair";
-    EXPECT_EQ(dots[0].attr("cy"), ring[0].attr("cy"));
+    EXPECT_EQ(std::ranges::find(legend, std::string("equal"), &std::pair<std::string, std::string>::first), legend.end())
+        << part->body;
+    EXPECT_NE(part->caption.find("the ring marks your inputs, which give equal."), std::string::npos) << part->caption;
+    for (const Element& e : parse_elements(part->body)) {
+        EXPECT_FALSE(e.attr("class").starts_with("vornp-d")) << "no dot under the marker of the pair";
+        if (e.name == "rect" && is_swatch(e)) {
+            EXPECT_TRUE(std::ranges::any_of(legend, [&](const auto& l) { return l.second == e.attr("class"); }));
+        }
+    }
     std::vector<std::string> split;
     for (const Element& e : elements_of(part->body, "path")) split.push_back(e.attr("class"));
     std::ranges::sort(split);
@@ -428,28 +467,67 @@ TEST_F(Grid, CellsArePaintedOnlyWhereTheFunctionAnswers) {
     EXPECT_EQ(located, 3u) << "where the answers begin is looked at in every map that has it";
 }
 
+// Where one text gives way to another between the cells' points, the map draws the border where it lies,
+// not halfway between the points: along the line through each column's point it lies within a unit of the
+// document (a pixel) of the function's, located by halving from the user's pair outwards while the budget
+// lasts; the parts of the cells it splits hold their texts, their slivers at a corner too.
+TEST_F(Grid, ABorderBetweenTextsIsDrawnWhereItLies) {
+    const struct {
+        double slope, offset;  // "total" above V = slope E + offset, "partial" below
+        const char* why;
+    } cases[] = {
+        {0.5, 1.3, "a shallow border"},
+        {1.7, -3.6, "a steep one, crossing the cells' rows"},
+        {0, 3.31, "a level one just above the user's row"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.why);
+        const PairText text = [&](double e, double v) -> std::optional<std::string> {
+            return std::string(v > c.slope * e + c.offset ? "total" : "partial");
+        };
+        const WholeMap drawn = real_map(text);
+        ASSERT_TRUE(drawn.part && drawn.map);
+        const auto& part = drawn.part;
+        const DrawnMap& map = *drawn.map;
+        const std::vector<CategoryPiece> pieces = category_pieces(part->body);
+        std::size_t columns = 0;
+        for (const double e : map.xs) {
+            const double X = axis_map(map.x, e), border = axis_map(map.y, c.slope * e + c.offset);
+            if (!(border > kPlotTop + 1 && border < kPlotBottom - 1)) continue;
+            // Down the column: the first place painted as the texts below the border are.
+            const auto above = category_class_at(pieces, {X, kPlotTop + 1});
+            double found = NAN;
+            for (double Y = kPlotTop + 1; Y < kPlotBottom; Y += 0.05)
+                if (category_class_at(pieces, {X, Y}) != above) {
+                    found = Y;
+                    break;
+                }
+            EXPECT_NEAR(found, border, 1.0) << "at E = " << e;
+            ++columns;
+        }
+        EXPECT_GE(columns, 4u) << "the border crosses the map";
+        MapTruth truth;
+        check_map_cells(part->body, map, text, {0.05, 0.2, 0.35, 0.5, 0.65, 0.8, 0.95}, truth);
+        for (const std::string& fault : truth.faults) ADD_FAILURE() << fault;
+        EXPECT_GT(truth.part_corners, 0u) << "the parts of the split cells are held to the function";
+    }
+}
+
 // The legend names the categories the map paints, and no other: a text found only at a place the map
 // computed inside a cell, on the way to where the answers end, takes no part of it (the part beside the
 // cell's point is the point's), so it is not named.
 TEST_F(Grid, TheLegendNamesOnlyWhatIsPainted) {
     // No answer beyond E = 6.1, between the last two columns (53/9 and 58/9); halfway from the one before
     // to its edge (E = 217/36), a text of its own in the first row, where the search begins.
-    auto text = [](double e, double v) -> std::optional<std::string> {
+    const PairText text = [](double e, double v) -> std::optional<std::string> {
         if (e > 6.1) return std::nullopt;
         if (std::fabs(e - 217.0 / 36) < 1e-9 && v < 1) return std::string("rare");
         return std::string(v > 3.5 ? "total" : "partial");
     };
-    runner_script().answer = [&](const ProcedureInputs& in) {
-        const auto t = text(number_input(in, "E"), number_input(in, "V"));
-        if (!t) return refused("not here");
-        return solved({{"value", Json::number(1.0)}, {"regime", Json::string(*t)}});
-    };
-    solve({given("E", "4"), given("V", "3")}, 400);
-    SweepRecorder recorder;
-    const auto part = grid();
-    ASSERT_TRUE(part);
-    ASSERT_EQ(recorder.maps.size(), 1u);
-    const DrawnMap& map = recorder.maps[0];
+    const WholeMap drawn = real_map(text);
+    ASSERT_TRUE(drawn.part && drawn.map);
+    const auto& part = drawn.part;
+    const DrawnMap& map = *drawn.map;
     ASSERT_TRUE(std::ranges::any_of(map.classes, [](const auto& c) { return c.first == "rare"; }))
         << "the map met the text inside a cell";
     const auto legend = legend_of(part->body);

@@ -6,7 +6,11 @@
 // has no answer) may be crossed by where the answers end, and is looked at closer: every corner of its
 // painted pieces, moved a little toward the piece's middle, answers, and of a finer grid of places across
 // it those painted answer and those blank do not, unless the function turns from answering to not within
-// a sixteenth of the cell of the place (as finely as a map locates where the answers end). The function is
+// a sixteenth of the cell of the place (as finely as a map locates where the answers end). A cell split
+// where one category gives way to another (its parts beside the point's) is held so as well: every corner
+// of such a part, moved a little toward the part's middle, has the part's category, unless the function
+// changes within a sixteenth of the cell of the place; a category is found inside the cell there too (a
+// part may be a sliver at a corner, narrower than the places a cell is sampled at). The function is
 // whatever the test hands in: the capability computed again, or an independent reference.
 #pragma once
 
@@ -29,6 +33,7 @@ struct MapTruth {
     std::size_t painted = 0;  // of them with a category
     std::size_t cut = 0;      // painted though their point has no text
     std::size_t beside_refusals = 0;  // of them looked at closer
+    std::size_t part_corners = 0;     // corners of parts where a category gives way, held to the function
     std::vector<std::string> faults;
 };
 
@@ -92,6 +97,71 @@ inline void check_map_cells(const std::string& svg, const DrawnMap& map, const M
             char where[160];
             std::snprintf(where, sizeof where, "the cell at %s = %.9g, %s = %.9g", map.a.input_name.c_str(), map.xs[i],
                           map.b.input_name.c_str(), map.ys[j]);
+            const bool cx = continuous(map.a), cy = continuous(map.b);
+            const double dX = cx ? (R - L) * kLocatedWithin : 0, dY = cy ? (B - T) * kLocatedWithin : 0;
+            // The corners of a polygon whose middle lies inside the cell, moved toward that middle (along an
+            // input of separate values a corner stands for the cell's value); none for another cell's.
+            auto corners_inside = [&](const std::vector<std::pair<double, double>>& polygon) {
+                std::vector<DocPoint> out;
+                double mx = 0, my = 0;
+                for (const auto& [vx, vy] : polygon) {
+                    mx += vx / double(polygon.size());
+                    my += vy / double(polygon.size());
+                }
+                if (!(mx > L && mx < R && my > T && my < B)) return out;
+                for (const auto& [vx, vy] : polygon)
+                    out.push_back({cx ? vx + kInsidePiece * (mx - vx) : own.x, cy ? vy + kInsidePiece * (my - vy) : own.y});
+                return out;
+            };
+            auto text_at = [&](DocPoint P) { return text(data_at(map.x, P.x), data_at(map.y, P.y)); };
+            // Whether some place within the located distance of P (across a continuous input) is another.
+            auto near_another = [&](DocPoint P, const auto& another) {
+                for (const double sx : {-1.0, 0.0, 1.0})
+                    for (const double sy : {-1.0, 0.0, 1.0})
+                        if ((sx != 0 || sy != 0) && (sx == 0 || dX > 0) && (sy == 0 || dY > 0) &&
+                            another(DocPoint{P.x + sx * dX, P.y + sy * dY}))
+                            return true;
+                return false;
+            };
+            // Whether the function changes within the located distance of P: some place that near has
+            // another text, or none where P has one.
+            auto changes_near = [&](DocPoint P, const std::optional<std::string>& t) {
+                return near_another(P, [&](DocPoint Q) { return text_at(Q) != t; });
+            };
+            auto place_text = [&](DocPoint P) {
+                char at[160];
+                std::snprintf(at, sizeof at, "%s = %.9g, %s = %.9g", map.a.input_name.c_str(), data_at(map.x, P.x),
+                              map.b.input_name.c_str(), data_at(map.y, P.y));
+                return std::string(at);
+            };
+            bool beside = false;  // a refusal at the cell's point or a neighbour's
+            for (int dj = -1; dj <= 1; ++dj)
+                for (int di = -1; di <= 1; ++di) {
+                    const auto ii = std::ptrdiff_t(i) + di, jj = std::ptrdiff_t(j) + dj;
+                    if (ii >= 0 && jj >= 0 && ii < std::ptrdiff_t(map.xs.size()) && jj < std::ptrdiff_t(map.ys.size()))
+                        beside = beside || !map.texts[std::size_t(jj) * map.xs.size() + std::size_t(ii)];
+                }
+            // The parts where the cell's category gives way (in a cell whose neighbours all answer): their
+            // corners, moved toward their middles.
+            const std::optional<std::string>& own_text = map.texts[j * map.xs.size() + i];
+            const bool on_a_line = own_text && std::ranges::find(map.lines, *own_text) != map.lines.end();
+            bool part_fault = false;
+            for (const CategoryPiece& piece : pieces) {
+                if (!piece.part || on_a_line || beside) continue;
+                const std::string& category_of = category.at(piece.cls);
+                for (const auto& polygon : piece.polygons)
+                    for (const DocPoint& P : corners_inside(polygon)) {
+                        const std::optional<std::string> t = text_at(P);
+                        ++out.part_corners;
+                        if (t == category_of) {
+                            painted[category_of] = true;
+                        } else if (t && !part_fault && !changes_near(P, t)) {
+                            part_fault = true;
+                            out.faults.push_back(std::string(where) + " is painted " + category_of + " at " + place_text(P) +
+                                                 ", which has " + *t + "\n  in \"" + map.title + "\"");
+                        }
+                    }
+            }
             if (painted.empty() && answers) out.faults.push_back(std::string(where) + " is blank and answers\n  in \"" + map.title + "\"");
             for (const auto& [category, found] : painted)
                 if (!found)
@@ -102,33 +172,13 @@ inline void check_map_cells(const std::string& svg, const DrawnMap& map, const M
 
             // Beside a refusal: the painted part answers and the blank part does not, up to where the
             // answers end, wherever that crosses the cell.
-            bool beside = false;
-            for (int dj = -1; dj <= 1; ++dj)
-                for (int di = -1; di <= 1; ++di) {
-                    const auto ii = std::ptrdiff_t(i) + di, jj = std::ptrdiff_t(j) + dj;
-                    if (ii >= 0 && jj >= 0 && ii < std::ptrdiff_t(map.xs.size()) && jj < std::ptrdiff_t(map.ys.size()))
-                        beside = beside || !map.texts[std::size_t(jj) * map.xs.size() + std::size_t(ii)];
-                }
             if (!beside) continue;
             ++out.beside_refusals;
-            const bool cx = continuous(map.a), cy = continuous(map.b);
-            const double dX = cx ? (R - L) * kLocatedWithin : 0, dY = cy ? (B - T) * kLocatedWithin : 0;
-            auto answers_at = [&](DocPoint P) { return text(data_at(map.x, P.x), data_at(map.y, P.y)).has_value(); };
+            auto answers_at = [&](DocPoint P) { return text_at(P).has_value(); };
             // Whether the function turns within the located distance of P: some place that near answers
             // otherwise than P does.
             auto turns_near = [&](DocPoint P, bool answers) {
-                for (const double sx : {-1.0, 0.0, 1.0})
-                    for (const double sy : {-1.0, 0.0, 1.0})
-                        if ((sx != 0 || sy != 0) && (sx == 0 || dX > 0) && (sy == 0 || dY > 0) &&
-                            answers_at({P.x + sx * dX, P.y + sy * dY}) != answers)
-                            return true;
-                return false;
-            };
-            auto place = [&](DocPoint P) {
-                char at[160];
-                std::snprintf(at, sizeof at, "%s = %.9g, %s = %.9g", map.a.input_name.c_str(), data_at(map.x, P.x),
-                              map.b.input_name.c_str(), data_at(map.y, P.y));
-                return std::string(at);
+                return near_another(P, [&](DocPoint Q) { return answers_at(Q) != answers; });
             };
             std::size_t found = 0;  // one fault of each kind a cell tells enough
             auto hold = [&](DocPoint P, bool shown, const char* kind) {
@@ -136,22 +186,12 @@ inline void check_map_cells(const std::string& svg, const DrawnMap& map, const M
                 const bool answers = answers_at(P);
                 if (answers == shown || turns_near(P, answers)) return;
                 found |= shown ? 1 : 2;
-                out.faults.push_back(std::string(where) + " is " + kind + " at " + place(P) +
+                out.faults.push_back(std::string(where) + " is " + kind + " at " + place_text(P) +
                                      (shown ? ", where nothing answers" : ", which answers") + "\n  in \"" + map.title + "\"");
             };
             for (const CategoryPiece& piece : pieces)
-                for (const auto& polygon : piece.polygons) {
-                    double mx = 0, my = 0;
-                    for (const auto& [vx, vy] : polygon) {
-                        mx += vx / double(polygon.size());
-                        my += vy / double(polygon.size());
-                    }
-                    if (!(mx > L && mx < R && my > T && my < B)) continue;
-                    // Along an input of separate values the corner stands for the cell's value.
-                    for (const auto& [vx, vy] : polygon)
-                        hold({cx ? vx + kInsidePiece * (mx - vx) : own.x, cy ? vy + kInsidePiece * (my - vy) : own.y}, true,
-                             "painted");
-                }
+                for (const auto& polygon : piece.polygons)
+                    for (const DocPoint& P : corners_inside(polygon)) hold(P, true, "painted");
             for (const double f : kCloserPlaces)
                 for (const double g : kCloserPlaces) {
                     const DocPoint P{across(L, R, own.x, cx, f), across(T, B, own.y, cy, g)};

@@ -32,9 +32,10 @@ struct Plot {
     PlotMarker marker;
     std::string marker_text;
     bool discrete = false, log_x = false;
+    std::string headline = "Headline";
 
     std::string draw() const {
-        return series_plot_figure(series, bands, "x title", xmin, xmax, "y title", marker, marker_text, "Headline",
+        return series_plot_figure(series, bands, "x title", xmin, xmax, "y title", marker, marker_text, headline,
                                   discrete, log_x);
     }
 };
@@ -287,6 +288,78 @@ TEST(SeriesPlot, CurvesDotsLegendAndClip) {
     Plot single;
     single.series = {line_of({1, 2})};
     EXPECT_TRUE(texts_of(single.draw(), "vornp-lt").empty()) << "a single series has no legend";
+    expect_valid_body(body);
+}
+
+// Series names the rows above the plot cannot hold whole are named inside it, each whole: a name wider
+// than the picture leaves from the plot's left corners goes on over the rows below its first, broken
+// between words; the texts a shading shows stand in the same legend, under the series; the headline keeps
+// its place above.
+TEST(SeriesPlot, NamesTooLongForTheRowsStandInsideThePlotWhole) {
+    const std::string long_name = "lambda_nonrel_nm: non-relativistic approximation, h/sqrt(2meV)";
+    const struct {
+        std::vector<std::string> shading;  // the band of each point, none where empty
+        const char* why;
+    } cases[] = {
+        {{}, "no shading"},
+        {{"below the step", "below the step", "above the step", "above the step"}, "the shading's two texts after the series"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.why);
+        Plot p;
+        p.xmax = 3;
+        p.headline = "lambda_rel_nm = 0.0008719 nm";
+        p.series = {line_of({1, 2, 3, 4}, "lambda_rel_nm"), line_of({4, 3, 2, 1}, long_name)};
+        std::string expected = "lambda_rel_nm " + long_name;
+        for (std::size_t i = 0; i < c.shading.size(); ++i) {
+            p.bands.push_back({double(i), c.shading[i]});
+            if (i == 0 || c.shading[i] != c.shading[i - 1]) expected.append(" ").append(c.shading[i]);
+        }
+        const std::string body = p.draw();
+        std::string written;  // the legend's texts in order
+        const auto lines = elements_of(body, "text", "vornp-lt");
+        for (const Element& e : lines) {
+            if (!written.empty()) written += ' ';
+            written += unescaped(e.text);
+        }
+        EXPECT_EQ(written, expected);
+        ASSERT_EQ(lines.size(), 3u + (c.shading.empty() ? 0 : 2)) << "the long name on two rows";
+        EXPECT_EQ(lines[1].attr("x"), lines[2].attr("x")) << "its second row under its first";
+        for (std::size_t i = 1; i < lines.size(); ++i) EXPECT_GT(lines[i].num("y"), lines[i - 1].num("y")) << "a row each";
+        for (const Element& e : lines) {
+            EXPECT_GT(e.num("y"), kPlotTop) << "inside the plot";
+            EXPECT_LT(e.num("y"), kPlotBottom);
+        }
+        EXPECT_EQ(texts_of(body, "vornp-mt").front(), p.headline);
+        EXPECT_EQ(text_placement_faults(document_of(body)), std::vector<std::string>{});
+    }
+}
+
+// A series given a palette place draws its curve, its dots and its legend swatch in that place's colour;
+// the others keep their own place.
+TEST(SeriesPlot, ASeriesGivenAColourDrawsEveryMarkInIt) {
+    Plot p;
+    p.xmax = 3;
+    p.discrete = true;
+    p.series = {line_of({1, 2, 3, 4}, "main"), line_of({2, 3, 4, 5}, "partner"), line_of({3, 4, 5, 6}, "third")};
+    p.series[1].colour = 2;
+    p.series[2].colour = 1;
+    const std::string body = p.draw();
+    const auto paths = elements_of(body, "path");
+    ASSERT_EQ(paths.size(), 3u);
+    EXPECT_EQ(paths[0].attr("class"), "vornp-c");
+    EXPECT_EQ(paths[1].attr("class"), "vornp-c3");
+    EXPECT_EQ(paths[2].attr("class"), "vornp-c2");
+    EXPECT_EQ(elements_of(body, "circle", "vornp-d3").size(), 4u) << "the partner's dots";
+    EXPECT_EQ(elements_of(body, "circle", "vornp-d2").size(), 4u) << "the third's dots";
+    // The legend, right to left: each label after the swatch of its curve's colour.
+    const std::vector<Element> elements = parse_elements(body);
+    std::vector<std::pair<std::string, std::string>> legend;
+    for (std::size_t i = 0; i + 1 < elements.size(); ++i)
+        if (elements[i].name == "rect" && elements[i].attr("class").starts_with("vornp-b"))
+            legend.emplace_back(elements[i].attr("class"), elements[i + 1].text);
+    EXPECT_EQ(legend, (std::vector<std::pair<std::string, std::string>>{
+                          {"vornp-b2", "third"}, {"vornp-b3", "partner"}, {"vornp-b", "main"}}));
     expect_valid_body(body);
 }
 

@@ -95,12 +95,12 @@ TEST(FigureListJson, ReusesTheAnswerOfThisThreadOnly) {
     ASSERT_NE(compute_json(registry, kRequest).find("SOLVED"), std::string::npos);
     answering = false;
 
-    const std::string list = figure_list_json(registry, kRequest);
+    const std::string list = figure_list_json(registry, kRequest, frozen_clock());
     auto parsed = parse_json(list);
     ASSERT_TRUE(parsed && parsed->is_array()) << list;
     ASSERT_FALSE(parsed->items().empty()) << "drawn from the remembered answer";
     EXPECT_NE(list.find("\"slug\":\"track-height"), std::string::npos);
-    EXPECT_EQ(figure_list_json(registry, kRequest), list) << "the entry leaves the answer in place";
+    EXPECT_EQ(figure_list_json(registry, kRequest, frozen_clock()), list) << "the entry leaves the answer in place";
 
     std::string elsewhere;
     std::thread fresh([&] {
@@ -114,6 +114,41 @@ TEST(FigureListJson, ReusesTheAnswerOfThisThreadOnly) {
         << "the key text must match byte for byte";
     (void)compute_json(registry, R"({"key":"track_height","inputs":{"x":"oops"},"target":null})");
     EXPECT_EQ(figure_list_json(registry, kRequest), "[]") << "a computation that failed forgets the answer";
+}
+
+// The sweeps read the clock handed in: one past the time window at every reading after the start draws
+// the values without a sweep, one that never moves draws the sweeps however long they take.
+TEST(FigureListJson, SweepsReadTheClockHandedIn) {
+    const ModelRegistry registry = figure_registry();
+    script_answers();
+    answering = true;
+    ASSERT_NE(compute_json(registry, kRequest).find("SOLVED"), std::string::npos);
+    auto titles = [&](SweepClock clock) {
+        std::vector<std::string> out;
+        const auto list = parse_json(figure_list_json(registry, kRequest, std::move(clock)));
+        if (list && list->is_array())
+            for (const Json& figure : list->items())
+                if (const Json* title = figure.find("title"); title && title->is_string()) out.push_back(title->text());
+        return out;
+    };
+    auto sweeps = [](const std::vector<std::string>& list) {
+        return std::ranges::count_if(list, [](const std::string& t) { return t.ends_with(" varies"); });
+    };
+    const std::vector<std::string> still = titles(still_sweep_clock());
+    EXPECT_GE(sweeps(still), 1) << "no time limit: the sweeps are drawn";
+    EXPECT_EQ(titles(frozen_clock()), still) << "any clock that never moves draws the same";
+    bool started = false;
+    const std::vector<std::string> late = titles([&started] {
+        const std::chrono::steady_clock::time_point start{};
+        if (!started) {
+            started = true;
+            return start;
+        }
+        return start + std::chrono::seconds(1);
+    });
+    EXPECT_FALSE(late.empty()) << "the values are drawn without the sweeps";
+    EXPECT_EQ(sweeps(late), 0) << "every reading after the start is past the window";
+    answering = false;
 }
 
 TEST(FigureListJson, RequestsThatDoNotRead) {

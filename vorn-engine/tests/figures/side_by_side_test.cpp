@@ -30,6 +30,18 @@ TEST(ValuesSideBySide, OneUnitGroupAsBars) {
     expect_valid_body(part->body);
 }
 
+// An approximation that shows other digits than the exact value is named in the caption by what it is.
+TEST(ValuesSideBySide, AnApproximationSaysWhatItIs) {
+    FigureContext context = context_of({number("lam", "nm", "0.00485262", "de Broglie wavelength h/(m v)"),
+                                        number("lam_rel", "nm", "0.00420249", "relativistic wavelength")},
+                                       "");
+    context.approximations = {{"lam", "lam_rel", "non-relativistic approximation, h/(mv)", 0.00420249}};
+    const auto part = values_side_by_side_figure(context, 2);
+    ASSERT_TRUE(part);
+    EXPECT_EQ(part->caption, "Every answer of one unit for your inputs: lam (non-relativistic approximation, h/(mv)) = "
+                             "0.004853; lam_rel (relativistic wavelength) = 0.004202.");
+}
+
 TEST(ValuesSideBySide, TheLargestGroupFirstInTheAnswerWins) {
     const struct {
         std::vector<OutputItem> outputs;

@@ -598,15 +598,39 @@ bool is_twin_output(const OutputWords& output, std::size_t position, std::size_t
     return position == other || std::ranges::find(output.twins, other) != output.twins.end();
 }
 
+namespace {
+
+// The nouns a meaning labels with a number after "of" ("of product 2", "of nucleus 1"; not the verb of
+// "of measuring 0"), normalised, into `labels`.
+void add_labelled_nouns(std::string_view meaning, WordSet& labels) {
+    const std::vector<QuestionToken> tokens = normalize_and_tokenize(meaning);
+    for (std::size_t k = 0; k + 2 < tokens.size(); ++k)
+        if (is_word(tokens[k], "of") && tokens[k + 1].kind == TokenKind::Word && tokens[k + 2].kind == TokenKind::Number &&
+            !tokens[k + 1].text.ends_with("ing"))
+            labels.insert(normalize_word(tokens[k + 1].text));
+}
+
+}  // namespace
+
 void add_reading_words(SearchIndex& index, const ModelPackage& package) {
     index.reading_words.reserve(package.procedures.size());
     NounCounts nouns;
     const std::size_t blocks = (package.procedures.size() + 63) / 64;
+    WordSet labelled;
     for (const ProcedureSpec& p : package.procedures) {
         CapabilityWords cw = capability_words(p);
         place_in_index(cw, index);
         place_dimensions(cw, package);
         add_shared_words(index, nouns, package, cw);
+        for (std::size_t k = 0; k < p.inputs.size(); ++k) {
+            index.quantity_words.insert(cw.inputs[k].meaning_terms.begin(), cw.inputs[k].meaning_terms.end());
+            add_labelled_nouns(p.inputs[k].meaning, labelled);
+        }
+        for (std::size_t k = 0; k < p.outputs.size(); ++k) {
+            // Of a result, only the words of its quantity: its remarks name things ("heavy bodies").
+            index.quantity_words.insert(cw.outputs[k].heads.begin(), cw.outputs[k].heads.end());
+            add_labelled_nouns(p.outputs[k].meaning, labelled);
+        }
         const std::size_t k = index.reading_words.size();
         const auto mark = [&](const std::string& word) {
             std::vector<std::uint64_t>& knowing = index.capabilities_knowing.try_emplace(word, blocks, 0).first->second;
@@ -624,6 +648,7 @@ void add_reading_words(SearchIndex& index, const ModelPackage& package) {
         if (name.find('_') == std::string::npos) add_noun_dimensions(nouns, std::span(&name, 1), kind.dim);
     keep_noun_dimensions(index, nouns);
     index.asked_phrases = read_asked_phrases(package);
+    for (const std::string& w : labelled) index.quantity_words.erase(w);
 }
 
 const CapabilityWords* indexed_capability_words(const SearchIndex& index, const ProcedureSpec& capability) {

@@ -165,6 +165,10 @@ struct SearchIndex {
     // The terms that only the phrases of outputs bring into the documents (OutputSpec::phrases): they
     // name the outputs they are declared for, and no word of another capability's.
     WordSet phrase_terms;
+    // The terms of the meanings of every procedure's inputs and the head words of its outputs' meanings,
+    // but the nouns a meaning labels with a number ("product" of "mass of product 2"): a number right after
+    // any other noun names a thing ("Problem 2.7", "body 2"), not a value of its quantity.
+    WordSet quantity_words;
 };
 
 // A mean written in angle brackets from token k ("⟨r⟩", "<r²>", "<1/r>"), as output meanings write one:

@@ -30,6 +30,9 @@ struct AskCandidate {
     // symbol, what was taken and its value ("m: the electron mass, 9.1093837139e-31 kg"), in input order
     // of the steps that took them.
     std::vector<std::string> implied;
+    // The values worked out from a multiplier the question writes before them, each said as the input's
+    // symbol, the value taken and the words ("T: 300 K, half of 600 K"), in input order.
+    std::vector<std::string> multiplied;
     std::uint64_t unread = 0;  // stated values placed on no input
     // Of the values left unread, those no input left open could take by its kind; and of the required
     // inputs left open, those no value left unread is of the kind of (read_kind_fit). Both 0 where the

@@ -195,6 +195,13 @@ std::string no_result_doubt(const ProcedureReading& reading, std::span<const std
 constexpr std::array<std::string_view, 6> kApproximationWords = {
     "nonrelativistic", "nonrelativistically", "classical", "classically", "newtonian", "newtonianly"};
 
+bool is_approximation_word(const QuestionToken& t) {
+    if (t.kind != TokenKind::Word) return false;
+    std::string word = t.text;
+    std::erase(word, '-');
+    return in_word_table(kApproximationWords, word);
+}
+
 // The text of a formula with its blanks, brackets and multiplication signs left out, as it is compared:
 // "h/(m v)" and "h/mv" are one.
 std::string bare_formula(std::string_view text) {
@@ -227,11 +234,7 @@ std::vector<std::size_t> approximation_tokens(const ProcedureReading& reading) {
     std::vector<std::size_t> owner;  // the token of each character of `written`
     for (std::size_t k = 0; k < reading.tokens.size(); ++k) {
         const QuestionToken& t = reading.tokens[k];
-        if (t.kind == TokenKind::Word) {
-            std::string word = t.text;
-            std::erase(word, '-');
-            if (in_word_table(kApproximationWords, word)) asking.push_back(k);
-        }
+        if (is_approximation_word(t)) asking.push_back(k);
         const std::string bare = bare_formula(t.raw);
         written += bare;
         owner.insert(owner.end(), bare.size(), k);
@@ -268,6 +271,25 @@ std::optional<AskedTerms> asked_terms_past_values(const ProcedureReading& readin
     // The clause and the phrase start past them: they qualify no output, nor name a side of one.
     const std::size_t end = asked_quantity_clause(reading.tokens).second;
     return read_asked_terms(reading.tokens, {first + read, end}, first + read, rest);
+}
+
+// The output that gives `target` by its approximate formula (OutputSpec::approximates), for a question that
+// asks for the approximation: of those that approximate it, the one in the unit asked, else in the
+// target's unit, else the first; none where no output approximates it.
+std::optional<std::string> approximation_of(const ProcedureReading& reading, std::string_view target) {
+    const CapabilityWords& words = reading.words();
+    const OutputWords* exact = output_words_of(words, target);
+    const std::optional<AskedUnit>& asked_unit = reading.question().asked_terms.unit;
+    std::optional<std::string> found;
+    for (std::size_t k = 0; k < words.outputs.size(); ++k) {
+        if (reading.capability.outputs[k].approximates != target) continue;
+        const std::optional<Unit>& unit = words.outputs[k].unit_read;
+        const bool in_unit = unit && (asked_unit ? unit->dim == asked_unit->unit.dim && unit->scale == asked_unit->unit.scale
+                                                 : exact != nullptr && exact->unit == words.outputs[k].unit);
+        if (!found || in_unit) found = words.outputs[k].symbol;
+        if (in_unit) break;
+    }
+    return found;
 }
 
 }  // namespace
@@ -363,6 +385,13 @@ void read_asked_target(ProcedureReading& reading) {
             c.target_written = by_written_symbol = true;
         }
     }
+    // "its non-relativistic wavelength": a word of the approximation asks for the output that approximates
+    // the quantity the other words name. A formula written may be the exact one's ("gamma m v" holds "m v").
+    const auto by_word = [&] {
+        return std::ranges::any_of(asking, [&](std::size_t k) { return is_approximation_word(reading.tokens[k]); });
+    };
+    if (c.approximation_asked && c.target && by_word())
+        if (auto approximation = approximation_of(reading, *c.target)) c.target = std::move(approximation);
     // "Find ⟨j1 m1; j2 m2|J M⟩": the notation writes the main result, and names it whole.
     if (reading.named_by_notation && (!c.target || *c.target == reading.capability.primary)) {
         c.target = reading.capability.primary;
@@ -439,6 +468,8 @@ void read_asked_target(ProcedureReading& reading) {
                            !reading.words().outputs[j].meaning_terms.contains(kept);
                 }))
                 continue;
+            // A word of arithmetic writes how the output is made ("momentum times c"), no kind of it.
+            if (in_word_table(operation_words, kept)) continue;
             if (*c.target != reading.capability.primary && by_name()) return;
             c.doubts.push_back(text_of({"the result is the '", kept, "' one, which the question does not say"}));
             return;
@@ -472,7 +503,13 @@ void read_asked_words(ProcedureReading& reading) {
     }
     if (target != nullptr) {
         const std::size_t shared = common_word_count(target->target_words, asked);
-        const bool main_named = *scored == reading.capability.primary && !reading.named_over_a_tie;
+        // The approximation of the main result, asked as such, is named as the main result is.
+        const auto approximates_primary = [&] {
+            const auto spec = std::ranges::find(reading.capability.outputs, *scored, &OutputSpec::symbol);
+            return spec != reading.capability.outputs.end() && spec->approximates == reading.capability.primary;
+        };
+        const bool main = *scored == reading.capability.primary || (c.approximation_asked && approximates_primary());
+        const bool main_named = main && !reading.named_over_a_tie;
         c.reading_score = static_cast<float>(shared) + (main_named ? 1.5f : 0.0f);
         // The capability's name may share a word with an input ("Fixed target" and the target mass); a
         // share names what it is a share of ("fraction of incident protons"), which is no input asked.

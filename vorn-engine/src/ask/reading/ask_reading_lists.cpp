@@ -138,10 +138,11 @@ bool number_fits(const ProcedureReading& r, const StatedNumber& n, const InputSp
 
 // A value that would be the input's but for what its digits or words say of it: a fraction for a whole
 // number ("n = 3/2"), what has decayed for what remains, a share for a count, a value outside the
-// input's range.
+// input's range, a value of another particle than the one asked about.
 bool misfits_only_by_its_value(ValueMisfit misfit) {
     return misfit == ValueMisfit::fraction_for_whole || misfit == ValueMisfit::gone ||
-           misfit == ValueMisfit::share_for_count || misfit == ValueMisfit::out_of_range;
+           misfit == ValueMisfit::share_for_count || misfit == ValueMisfit::out_of_range ||
+           misfit == ValueMisfit::another_thing;
 }
 
 // Whether the words around the number share a word with an output's meaning.
@@ -153,7 +154,7 @@ bool words_point_to_output(const ProcedureReading& r, const StatedNumber& n) {
 
 // Whether the number is what a value before it is compared with ("2 eV above 1 eV", "3 eV less than
 // 4 eV"): the reference of a difference, not a value of its own. A comparison before a number and no
-// value states the number itself ("more than 100 V").
+// value writes a bound ("more than 100 V", QuestionWords::bounds).
 bool is_compared_reference(const ProcedureReading& r, std::size_t number) {
     // Only the value right before it may be compared with it: nothing but the comparison's words between.
     const std::vector<WrittenValue>& values = r.question().written_values;
@@ -210,6 +211,17 @@ std::vector<StatedNumber> stated_numbers_left(ProcedureReading& r) {
         if (!w.constant.empty()) {
             for (std::size_t k = p; k <= w.end && k < tokens.size(); ++k) r.used_tokens[k] = true;
             doubt_stated_constant(r, w);
+            continue;
+        }
+        // A bound, or a multiple no value is made of, is the value of no input: left open, its words quoted;
+        // a bound only where it would have fitted an input still open.
+        if (const ValueMisfit written = misfit_as_written(r, w); written != ValueMisfit::none) {
+            for (std::size_t k = p; k <= w.end && k < tokens.size(); ++k) r.used_tokens[k] = true;
+            ++r.candidate.unread;
+            if (written == ValueMisfit::unworked_multiple ||
+                std::ranges::any_of(untaken_inputs(r.capability.inputs, r.inputs_read, is_number_input_type),
+                                    [&](const InputSpec& in) { return value_misfit(r, w, in, false) == ValueMisfit::none; }))
+                add_doubt_once(r, as_written_doubt(r, w, written));
             continue;
         }
         if (!w.expression) {
@@ -810,6 +822,13 @@ void read_stated_numbers(ProcedureReading& r) {
     for (std::size_t v : placed.open_values) {
         StatedNumber& n = numbers[v];
         const WrittenValue& w = n.value();
+        // A value of another particle waits for no input of this one.
+        if (of_another_thing(r, w)) {
+            add_doubt_once(r, another_thing_doubt(r, w));
+            ++r.candidate.unread;
+            r.unread_numbers.push_back(w.number);
+            continue;
+        }
         if (w.expression || n.difference || !w.unread_unit.empty() || w.percent > 0 || w.plain() || multiplies_symbol(r, w) ||
             is_compared_reference(r, w.number)) {
             ++r.candidate.unread;

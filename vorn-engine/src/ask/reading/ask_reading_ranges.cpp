@@ -90,28 +90,6 @@ std::optional<RangeKind> kind_of_ends(const QuestionWords& q, const RangeEnd& a,
     return alike ? std::optional(RangeKind::one) : std::nullopt;
 }
 
-// The side a bound written before a value keeps the quantity on: below it ("shorter than", "less than",
-// "below"), or above it ("longer than", "more than", "above"); the words it takes.
-struct Bound {
-    bool upper = false;  // the value is the largest the quantity takes
-    std::size_t words = 0;
-};
-
-std::optional<Bound> bound_at(std::span<const QuestionToken> tokens, std::size_t k) {
-    static constexpr std::string_view kBelow[] = {"shorter", "less", "lower", "smaller", "fewer"};
-    static constexpr std::string_view kAbove[] = {"longer", "more", "greater", "larger", "higher"};
-    const QuestionToken& t = tokens[k];
-    // Every bound word is 4 to 7 letters long: most words are passed over by their length.
-    if (t.kind != TokenKind::Word || t.text.size() < 4 || t.text.size() > 7) return std::nullopt;
-    const std::string_view w = t.text;
-    if (w == "below" || w == "under") return Bound{true, 1};
-    if (w == "above" || w == "over") return Bound{false, 1};
-    if (k + 1 >= tokens.size() || !is_word(tokens[k + 1], "than")) return std::nullopt;
-    if (in_word_table(kBelow, w)) return Bound{true, 2};
-    if (in_word_table(kAbove, w)) return Bound{false, 2};
-    return std::nullopt;
-}
-
 // The noun a level written with its letter may stand before ("the n = 2 level", "n = 3 states").
 bool is_level_name_word(std::span<const QuestionToken> tokens, std::size_t k) {
     if (k >= tokens.size() || tokens[k].kind != TokenKind::Word) return false;

@@ -64,8 +64,12 @@ void check_foreign_wording(ProcedureReading& reading) {
         if (!m.sign && (share || (kind && m.word == q.asked_terms.key))) continue;
         if (!m.sign && symbol_asked && std::ranges::find(q.asked_heads, m.word) != q.asked_heads.end()) continue;
         if (m.sign && ratio_asked && m.word == "/") continue;
-        // A word of the asked result's side names that result ("inside" the band of one "between" two).
-        if (!m.sign && asked != nullptr && (opposite_sides_of(std::span(&m.word, 1)) & asked->sides) != 0) continue;
+        // A word of the asked result's side names that result ("inside" the band of one "between" two); so
+        // does a piece of its symbol ("pc" of pc_MeV: "as pc in MeV").
+        if (!m.sign && asked != nullptr &&
+            ((opposite_sides_of(std::span(&m.word, 1)) & asked->sides) != 0 ||
+             std::ranges::find(asked->symbol_pieces, m.word) != asked->symbol_pieces.end()))
+            continue;
         if (m.sign || lacks(m.word)) {
             reading.candidate.doubts.push_back(mention_doubt(m.word));
             return;

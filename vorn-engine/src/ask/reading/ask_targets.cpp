@@ -154,7 +154,15 @@ AskedOutput name_fallback(const CapabilityWords& words, const AskedTerms& asked,
 // answers where a unit is asked. None where the phrase writes no output's symbol, or words beside it
 // ("g_J as an exact fraction" is another output).
 std::optional<std::size_t> output_written(const CapabilityWords& words, const AskedTerms& asked) {
-    if (asked.written_symbol.empty()) return std::nullopt;
+    if (asked.written_symbol.empty()) {
+        // A symbol shaped as a word ("What is lam?"): the one head written as an output's symbol, which its
+        // meaning does not say as a word ("fraction" asks for the fraction by its name).
+        if (asked.written_heads.size() != 1 || !asked.qualifiers.empty()) return std::nullopt;
+        const std::string& head = asked.written_heads.front();
+        for (std::size_t k = 0; k < words.outputs.size(); ++k)
+            if (words.outputs[k].symbol == head && !words.outputs[k].meaning_terms.contains(normalize_word(head))) return k;
+        return std::nullopt;
+    }
     for (std::size_t k = 0; k < words.outputs.size(); ++k)
         if (words.outputs[k].symbol == asked.written_symbol) return k;
     return std::nullopt;
@@ -453,8 +461,35 @@ AskedOutput read_asked_output(const CapabilityWords& words, const AskedTerms& as
     return target;
 }
 
+namespace {
+
+// The one output whose words hold the asked key and whose unit is the unit asked, where the output at
+// `position` is of another dimension ("its momentum, as pc in MeV": the momentum times c in MeV, not the
+// momentum in SI units); none where none, or several, are.
+std::optional<std::size_t> output_of_key_in_asked_unit(const CapabilityWords& words, const AskedTerms& asked,
+                                                       std::size_t position) {
+    const AskedUnit& unit = *asked.unit;
+    const std::optional<Unit>& own = words.outputs[position].unit_read;
+    if (unit.per || !asked.key || (own && own->dim == unit.unit.dim)) return std::nullopt;
+    std::optional<std::size_t> found;
+    for (std::size_t k = 0; k < words.outputs.size(); ++k) {
+        const std::optional<Unit>& u = words.outputs[k].unit_read;
+        if (!u || u->dim != unit.unit.dim || u->offset != unit.unit.offset ||
+            std::abs(u->scale - unit.unit.scale) > 1e-9 * std::max(std::abs(u->scale), std::abs(unit.unit.scale)) ||
+            !words.outputs[k].words.contains(HashedText{*asked.key, asked.key_hash}))
+            continue;
+        if (found) return std::nullopt;
+        found = k;
+    }
+    return found;
+}
+
+}  // namespace
+
 std::size_t output_in_asked_unit(const CapabilityWords& words, const AskedTerms& asked, std::size_t position, bool tied) {
     const OutputWords& chosen = words.outputs[position];
+    if (asked.unit)
+        if (const auto in_unit = output_of_key_in_asked_unit(words, asked, position)) return *in_unit;
     if (chosen.twins.empty()) return position;
     std::vector<std::size_t> group{position};
     group.insert(group.end(), chosen.twins.begin(), chosen.twins.end());

@@ -100,8 +100,9 @@ AskedOutput read_asked_output(const CapabilityWords& words, const AskedTerms& as
 
 // Of the output at `position` and the outputs of its quantity in other units, the one in the unit the
 // question asks for (in SI units for a unit none of them is in); the output itself where it asks for
-// none. Where `tied`, the question singled none of them out: then, with no unit asked, the main output,
-// else the one in SI units, else the first.
+// none. A unit of another dimension is the unit of the one output that gives the asked quantity in it
+// ("its momentum, as pc in MeV": the momentum times c in MeV). Where `tied`, the question singled none of
+// them out: then, with no unit asked, the main output, else the one in SI units, else the first.
 std::size_t output_in_asked_unit(const CapabilityWords& words, const AskedTerms& asked, std::size_t position, bool tied);
 
 // The one output of the side the question names and of no opposite side; none for several or none.

@@ -332,7 +332,12 @@ AskReply ask_in_words(const ModelRegistry& registry, std::string_view question) 
     // A multiple of pi or c written as a value is read as the number it is ("π/3" 60 deg) by the readers
     // of values only; the search above took its words as written.
     const auto with_multiples = with_constant_multiples(tokens);
-    const QuestionWords words(with_multiples ? std::span<const QuestionToken>(*with_multiples) : tokens, *index);
+    const std::span<const QuestionToken> valued = with_multiples ? std::span<const QuestionToken>(*with_multiples) : tokens;
+    // So is a value written with a multiplier ("half of 600 K" 300 K).
+    const auto multiplied = with_multiplied_values(valued);
+    const QuestionWords words(
+        multiplied ? std::span<const QuestionToken>(multiplied->tokens) : valued, *index,
+        multiplied ? std::span<const MultipliedValue>(multiplied->values) : std::span<const MultipliedValue>());
     for (const auto& [procedure, hit_score] : procedures_to_read(registry, *index, hits, words)) {
         AskCandidate c = read_procedure_candidate(*index, registry, *procedure, words);
         c.score = hit_score + c.reading_score;
@@ -355,9 +360,9 @@ AskReply ask_in_words(const ModelRegistry& registry, std::string_view question) 
     if (std::ranges::any_of(candidates, formula_reading)) keep_formula_candidates(candidates, registry.relations);
 
     if (!candidates.empty() && debug_printing()) {
-        std::cerr << "asked kinds:";
+        std::cerr << ask_debug_lines(candidates) << "asked kinds:";
         for (const Dimension& d : words.asked_dims) std::cerr << ' ' << dimension_text(d);
-        std::cerr << " (noun '" << words.asked_noun << "')\n" << ask_debug_lines(candidates) << std::flush;
+        std::cerr << " (noun '" << words.asked_noun << "')\n" << std::flush;
     }
 
     // No capability gives a quantity of the kind asked, nor takes it as an input the question asks by

@@ -5,7 +5,6 @@
 
 #include "ask/find/ask_forms.h"
 #include "engine/explain.h"
-#include "engine/units.h"
 #include "runtime/text_pieces.h"
 
 namespace vorn {
@@ -28,13 +27,6 @@ std::string missing_parts(const AskCandidate& c) {
     return join_texts(parts, "; ");
 }
 
-// The SI scale of an output's unit as the reply writes it: 1 for a plain number.
-std::optional<double> reply_unit_scale(std::string_view unit) {
-    if (unit.empty() || unit == "1") return 1.0;
-    const auto scale = exact_unit_scale(unit);
-    return scale ? std::optional<double>(scale->get_d()) : std::nullopt;
-}
-
 // The engine's reply to a computation as a JSON value, member for member and number texts as written.
 Json compute_reply_json(const Answer& answer) {
     if (auto parsed = parse_json(write_compute_reply(answer))) return std::move(*parsed);
@@ -49,7 +41,8 @@ Json compute_reply_json(const Answer& answer) {
 
 std::optional<std::string> exact_output_shown(const ModelRegistry& registry, const AskCandidate& candidate,
                                               const Answer& answer) {
-    if (!candidate.target || candidate.approximation_asked || answer.outcome != kSolved) return std::nullopt;
+    if (!candidate.target || candidate.approximation_asked || candidate.target_written || answer.outcome != kSolved)
+        return std::nullopt;
     const ProcedureSpec* procedure = find_record_by_key(registry.procedures, candidate.key);
     if (procedure == nullptr) return std::nullopt;
     const auto spec = std::ranges::find(procedure->outputs, *candidate.target, &OutputSpec::symbol);
@@ -57,12 +50,7 @@ std::optional<std::string> exact_output_shown(const ModelRegistry& registry, con
     const auto approximate = std::ranges::find(answer.values, spec->symbol, &AnswerValue::name);
     const auto exact = std::ranges::find(answer.values, spec->approximates, &AnswerValue::name);
     if (approximate == answer.values.end() || exact == answer.values.end()) return std::nullopt;
-    const auto value = approximate->value.number_as_double();
-    const auto from = reply_unit_scale(approximate->unit), to = reply_unit_scale(exact->unit);
-    if (!value || !from || !to || !exact->value.is_number()) return std::nullopt;
-    // The approximate value in the exact one's unit, shown as the exact one is shown.
-    const auto shown = value_text(Json::number(*value * (*from / *to)));
-    if (shown && shown == value_text(exact->value)) return std::nullopt;
+    if (!approximation_shown(*spec, approximate->value, approximate->unit, exact->value, exact->unit)) return std::nullopt;
     return spec->approximates;
 }
 
@@ -127,6 +115,7 @@ AskReply answered_response(const ModelRegistry& registry, const AskCandidate& ca
     reply.push_member("reading", Json::string(std::string(reading)));
     // What the question names rather than writes, said so that the user sees which mass was taken.
     if (!candidate.implied.empty()) reply.push_member("implied", text_array(candidate.implied));
+    if (!candidate.multiplied.empty()) reply.push_member("multiplied", text_array(candidate.multiplied));
     if (!alternatives.items().empty()) reply.push_member("alternatives", std::move(alternatives));
 
     if (!candidate.complete()) {
@@ -143,6 +132,8 @@ AskReply answered_response(const ModelRegistry& registry, const AskCandidate& ca
     std::string message = answer->outcome == kSolved ? title.name + "." : answer->message;
     if (answer->outcome == kSolved && !candidate.implied.empty())
         message += " " + std::string(kImpliedValuesLead) + join_texts(candidate.implied, "; ") + ".";
+    if (answer->outcome == kSolved && !candidate.multiplied.empty())
+        message += " " + std::string(kMultipliedValuesLead) + join_texts(candidate.multiplied, "; ") + ".";
     reply.push_member("message", Json::string(std::move(message)));
     reply.push_member("answer", compute_reply_json(*answer));
     return reply;

@@ -17,6 +17,8 @@ namespace vorn {
 // What leads the sentence that lists the values taken from what the question names, before them joined
 // by "; " and a full stop.
 inline constexpr std::string_view kImpliedValuesLead = "Taken from what the question names: ";
+// What leads the sentence that lists the values worked out from a multiplier the question writes.
+inline constexpr std::string_view kMultipliedValuesLead = "Worked out from the question: ";
 
 // A JSON object whose members keep the order in which they were added.
 using AskReply = Json;
@@ -37,15 +39,17 @@ AskReply no_answer_response(std::string_view outcome, std::string_view message);
 Json alternatives_list(const ModelRegistry& registry, std::span<const std::string> keys);
 
 // The reading written out: capability, title, kind, inputs, target, request, how it was read ("form"
-// or "reader"), the values taken from what the question names ("implied") and the alternatives when
-// there are any; an incomplete reading is NEEDS_INPUT with what it lacks, a complete one is computed here
-// and carries the engine's reply under "answer", its message saying what was taken.
+// or "reader"), the values taken from what the question names ("implied"), those worked out from a
+// multiplier ("multiplied") and the alternatives when there are any; an incomplete reading is
+// NEEDS_INPUT with what it lacks, a complete one is computed here and carries the engine's reply under
+// "answer", its message saying what was taken.
 AskReply answered_response(const ModelRegistry& registry, const AskCandidate& candidate, std::string_view reading,
                            Json alternatives);
 
 // The output a computed reading answers with in place of its target: the exact output the target
-// approximates (OutputSpec::approximates), where the question does not ask for the approximation
-// (AskCandidate::approximation_asked) and the two values, in one unit, show other digits; else none.
+// approximates (OutputSpec::approximates), where the question asks for the approximation neither by its
+// words (AskCandidate::approximation_asked) nor by its symbol (AskCandidate::target_written) and the two
+// values, in one unit, show other digits; else none.
 std::optional<std::string> exact_output_shown(const ModelRegistry& registry, const AskCandidate& candidate,
                                               const Answer& answer);
 

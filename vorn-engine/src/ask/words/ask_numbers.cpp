@@ -813,6 +813,40 @@ std::optional<Comparison> read_comparison(std::span<const QuestionToken> tokens,
     return c;
 }
 
+std::optional<ValueBound> bound_at(std::span<const QuestionToken> tokens, std::size_t k) {
+    const QuestionToken& t = tokens[k];
+    // Every bound word is 2 to 9 letters long and starts with one of few letters: most words are passed
+    // over by those alone.
+    if (t.kind != TokenKind::Word || t.text.size() < 2 || t.text.size() > 9) return std::nullopt;
+    const std::string_view w = t.text;
+    const auto then = [&](std::string_view next) { return is_word(tokens, k + 1, next); };
+    switch (w[0]) {
+    case 'a':
+        if (w == "above") return ValueBound{false, 1};
+        if (w == "at" && (then("least") || then("most"))) return ValueBound{tokens[k + 1].text == "most", 2};
+        return std::nullopt;
+    case 'b':
+        return w == "below" ? std::optional(ValueBound{true, 1}) : std::nullopt;
+    case 'u':
+        if (w == "under") return ValueBound{true, 1};
+        return w == "up" && then("to") ? std::optional(ValueBound{true, 2}) : std::nullopt;
+    case 'o':
+        return w == "over" ? std::optional(ValueBound{false, 1}) : std::nullopt;
+    case 'e':
+        return w == "exceeding" || w == "exceeds" ? std::optional(ValueBound{false, 1}) : std::nullopt;
+    case 's': case 'l': case 'f': case 'm': case 'g': case 'h': {
+        static constexpr std::string_view kBelow[] = {"shorter", "less", "lower", "smaller", "fewer"};
+        static constexpr std::string_view kAbove[] = {"longer", "more", "greater", "larger", "higher"};
+        if (!then("than")) return std::nullopt;
+        if (in_word_table(kBelow, w)) return ValueBound{true, 2};
+        if (in_word_table(kAbove, w)) return ValueBound{false, 2};
+        return std::nullopt;
+    }
+    default:
+        return std::nullopt;
+    }
+}
+
 bool is_digits(std::string_view s) {
     return !s.empty() && std::ranges::all_of(s, [](char c) { return c >= '0' && c <= '9'; });
 }

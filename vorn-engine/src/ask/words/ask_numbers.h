@@ -66,6 +66,15 @@ bool counts_two(const QuestionToken& token);
 // "hundred", "million"): a count of several things, never one.
 bool counts_several_in_words(std::string_view word);
 
+// The number a run of number words from token k writes, exactly, and its last token: "a third" 1/3,
+// "two and a half" 5/2, "three" 3, "half" 1/2; none where no run starts there, or it writes no number.
+struct NumberInWords {
+    std::uint64_t num = 0, den = 1;
+    std::size_t last = 0;
+    bool fraction = false;  // it ends in a fraction word ("two thirds", "half")
+};
+std::optional<NumberInWords> number_in_words_at(std::span<const QuestionToken> tokens, std::size_t k);
+
 // The parts a fraction word names one of, singular: "half" 2, "third" 3, "quarter" 4, "fifth" 5,
 // "hundredth" 100; none for any other word.
 std::optional<std::uint64_t> fraction_word_parts(std::string_view word);
@@ -129,6 +138,26 @@ bool continues_expression(std::span<const QuestionToken> tokens, std::size_t k);
 // without one is not copied. Linear in the tokens.
 std::optional<std::vector<QuestionToken>> with_constant_multiples(std::span<const QuestionToken> tokens);
 
+// A value written with a multiplier before it: a fraction of it ("half of 600 K", "a third of 2 eV", "1/3
+// of 2 eV"), a multiple ("twice 300 K", "double the 5 eV", "three times 1.2 MeV") or a share ("10 % of 50
+// eV"), the multiplier in words or in digits, the value's number too ("twice six hundred kelvin"). The
+// value it makes is worked out exactly (decimal_times) and written as one Number in place of the
+// multiplier and the number, its unit kept ("300 K"). Where no exact value is made, as for a temperature
+// on a scale that does not start at zero ("half of 20 °C"), the tokens stay as written, and the value is
+// the value of no input.
+struct MultipliedValue {
+    std::size_t number = 0;  // the value's Number token in the tokens given back
+    std::string words;       // the multiplier and the value as written ("half of 600 K")
+    bool applied = false;    // its number is the value made; else the number as written
+};
+struct MultipliedTokens {
+    std::vector<QuestionToken> tokens;
+    std::vector<MultipliedValue> values;  // in token order
+};
+// None where no multiplier stands before a value, so that a question without one is not copied. Linear
+// in the tokens.
+std::optional<MultipliedTokens> with_multiplied_values(std::span<const QuestionToken> tokens);
+
 // The last token of the expression that goes on at `k` (see continues_expression): every further
 // operator and operand with its unit, its functions and its brackets; k - 1 when no expression goes on
 // there.
@@ -170,6 +199,16 @@ struct Comparison {
     std::string head;
 };
 std::optional<Comparison> read_comparison(std::span<const QuestionToken> tokens, std::size_t k);
+
+// Words before a value that write it as a bound of its quantity rather than its value, and the side they
+// keep the quantity on: below it ("less than", "shorter than", "below", "under", "at most", "up to") or
+// above it ("more than", "longer than", "above", "over", "at least", "exceeding"); the words they take,
+// from `k`. None where no bound starts at `k`.
+struct ValueBound {
+    bool upper = false;  // the value is the largest the quantity takes
+    std::size_t words = 0;
+};
+std::optional<ValueBound> bound_at(std::span<const QuestionToken> tokens, std::size_t k);
 
 // Whether a word written after a number has the shape of a unit that no unit reader reads: after a
 // prefix the program lacks ("TeV", "Gyr", "teraelectronvolts"), not in the table ("Å"), in another letter

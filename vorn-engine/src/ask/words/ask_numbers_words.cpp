@@ -289,6 +289,7 @@ std::optional<std::string> decimal_text(ExactNumber v) {
 // Anything else ("one one", "two and three", a bare "thousand", "a hundred and a half") writes no number.
 struct RunNumber {
     double value = 0.0;
+    ExactNumber exact;
     std::string text;       // its decimal text, which reads as `value`
     bool fraction = false;  // it ends in a fraction word ("three quarters of c")
     bool zero = false;      // "zero" alone
@@ -312,6 +313,7 @@ public:
         const auto read = text ? read_decimal_text(*text) : std::nullopt;
         if (!read) return std::nullopt;
         out.value = *read;
+        out.exact = *value;
         out.text = std::move(*text);
         out.fraction = fraction_ended_;
         return out;
@@ -567,6 +569,10 @@ std::optional<std::size_t> value_end(std::span<const QuestionToken> tokens, std:
     if (number.fraction) {
         std::size_t k = last;
         if (is_word(tokens, k + 1, "of")) ++k;
+        // A fraction of a number written after it ("half of 600 K", "n = half the 6") multiplies that
+        // value, and is read with it (with_multiplied_values).
+        const std::size_t multiplied = is_word(tokens, k + 1, "the") ? k + 2 : k + 1;
+        if (multiplied < tokens.size() && tokens[multiplied].kind == TokenKind::Number) return std::nullopt;
         if (is_article(tokens, k + 1)) ++k;
         if (k != last && unit_follows(tokens, k)) return k;
         // The share of a whole that remains ("a third remains", "a quarter is left"). A share "of" a whole
@@ -640,7 +646,7 @@ std::optional<WordsValue> digits_and_scale(std::span<const QuestionToken> tokens
             if (const auto times = exact_times(*exact, {pieces.front().value, 1})) text = decimal_text(*times);
         }
         const auto v = text ? read_decimal_text(*text) : std::nullopt;
-        if (v) read = RunNumber{*v, std::move(*text), false, false};
+        if (v) read = RunNumber{*v, {}, std::move(*text), false, false};
     }
     if (!read) return std::nullopt;
     // Digits and a scale before what they count are one count as well ("3 thousand marked items"): no
@@ -769,6 +775,17 @@ std::optional<OrdinalInWords> ordinal_in_words_at(std::span<const QuestionToken>
     const std::uint64_t unit = unit_of(joined ? w.substr(dash + 1) : std::string_view(tokens[k + 1].text));
     if (tens == 0 || unit == 0) return std::nullopt;
     return OrdinalInWords{static_cast<std::int64_t>(tens + unit), joined ? 1u : 2u};
+}
+
+std::optional<NumberInWords> number_in_words_at(std::span<const QuestionToken> tokens, std::size_t k) {
+    if (k >= tokens.size() || tokens[k].kind != TokenKind::Word ||
+        (!may_be_number_word(tokens[k].text) && !is_article_text(tokens[k].text)) || continues_digits(tokens, k))
+        return std::nullopt;
+    std::vector<NumberWord> pieces;
+    const auto last = run_at(tokens, k, pieces);
+    const auto number = last ? RunGrammar(pieces).read() : std::nullopt;
+    if (!number) return std::nullopt;
+    return NumberInWords{number->exact.num, number->exact.den, *last, number->fraction};
 }
 
 std::vector<CountInWords> read_counts_in_words(std::span<const QuestionToken> tokens) {

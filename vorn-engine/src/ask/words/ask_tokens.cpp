@@ -534,4 +534,13 @@ std::optional<double> read_decimal_text(std::string_view s) {
     return decimal_text_to_double(s);
 }
 
+std::string quoted_words(std::span<const QuestionToken> tokens, std::size_t from, std::size_t to) {
+    std::string text;
+    for (std::size_t k = from; k <= to && k < tokens.size(); ++k) {
+        if (k > from && tokens[k].after_space) text += ' ';
+        text += tokens[k].raw;
+    }
+    return text;
+}
+
 }  // namespace vorn

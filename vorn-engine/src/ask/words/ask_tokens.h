@@ -47,6 +47,10 @@ void read_tex_as_plain_text(std::vector<char32_t>& text);
 // sequence counts as one character and is written as U+FFFD.
 std::string truncate_to_chars(std::string_view text, std::size_t n);
 
+// The raw text of tokens [from, to], blanks where the question has them: its words as a doubt or a reply
+// quotes them.
+std::string quoted_words(std::span<const QuestionToken> tokens, std::size_t from, std::size_t to);
+
 // The value of a decimal text: an optional sign, digits with at most one point and at least one
 // digit, an optional exponent, nothing else ("5.", ".5", "-1e3"). Beyond the double range an
 // infinity, below it zero; none for any other text.
