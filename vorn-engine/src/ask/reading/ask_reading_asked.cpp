@@ -309,8 +309,9 @@ void read_asked_target(ProcedureReading& reading) {
     // The words that ask for an approximation are read: the approximate output is what they ask.
     const std::vector<std::size_t> asking = approximation_tokens(reading);
     c.approximation_asked = !asking.empty();
-    for (const std::size_t k : asking) reading.used_tokens[k] = true;
+    // (The head words read before are those of values, not the approximation's.)
     const std::optional<AskedTerms> past_values = asked_terms_past_values(reading);
+    for (const std::size_t k : asking) reading.used_tokens[k] = true;
     const AskedTerms& asked = past_values ? *past_values : reading.question().asked_terms;
     AskedOutput read = read_asked_output(reading.words(), asked);
     c.target = std::move(read.symbol);
