@@ -3,6 +3,7 @@
 // as text.
 #pragma once
 
+#include <algorithm>
 #include <optional>
 #include <span>
 #include <string>
@@ -80,6 +81,27 @@ inline std::optional<WorkedValues> worked_values(std::span<const vorn::Json> for
 // The same for the model's own forms, none for a capability that takes a list.
 inline std::optional<WorkedValues> worked_values(std::string_view key) {
     return worked_values(quantum_physics::model_registry().forms, key, false);
+}
+
+// The model's capabilities of one particle's mass that have a worked question: each with its mass input and
+// the other worked values written out ("E = 2 eV, L = 1 nm").
+struct MassCapability {
+    const vorn::ProcedureSpec* capability = nullptr;
+    const vorn::InputSpec* mass = nullptr;
+    std::string others;
+};
+inline std::vector<MassCapability> particle_mass_capabilities() {
+    std::vector<MassCapability> out;
+    for (const vorn::ProcedureSpec& p : quantum_physics::model_registry().procedures) {
+        const auto mass = std::ranges::find(p.inputs, vorn::QuantityRole::particle_mass, &vorn::InputSpec::role);
+        const auto values = worked_values(p.key);
+        if (mass == p.inputs.end() || !values) continue;
+        std::string others;
+        for (const auto& [symbol, value] : *values)
+            if (symbol != mass->symbol) others += (others.empty() ? "" : ", ") + symbol + " = " + value;
+        out.push_back({&p, &*mass, std::move(others)});
+    }
+    return out;
 }
 
 // The reading of a question on one capability of the model, as the reader makes it for that candidate.

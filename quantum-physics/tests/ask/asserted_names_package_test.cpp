@@ -297,13 +297,11 @@ std::string name_of(const NamedParticle& p) {
 // mass is taken and said; named only to compare, deny or distance it, as the object of another verb, or
 // as a word of another noun, its mass is not taken and a doubt names the words.
 TEST(AssertedParticles, AParticleGivesItsMassOnlyWhereTheQuestionIsAboutIt) {
-    std::size_t capabilities = 0;
-    for (const ProcedureSpec& p : registry().procedures) {
-        const auto mass = std::ranges::find(p.inputs, QuantityRole::particle_mass, &InputSpec::role);
-        const auto values = worked_values(p.key);
-        if (mass == p.inputs.end() || !values) continue;
-        ++capabilities;
-        const std::string o = others_written(*values, mass->symbol), head = p.name + ". ";
+    const std::vector<MassCapability> found = particle_mass_capabilities();
+    EXPECT_GE(found.size(), 10u);
+    for (const auto& [capability, mass, o] : found) {
+        const ProcedureSpec& p = *capability;
+        const std::string head = p.name + ". ";
         for (const NamedParticle& particle : particles()) {
             const std::string n = name_of(particle), a = with_article(n);
             for (const std::string& question : {head + a + " with " + o + ".", head + "Take " + a + ": " + o + ".",
@@ -332,7 +330,6 @@ TEST(AssertedParticles, AParticleGivesItsMassOnlyWhereTheQuestionIsAboutIt) {
             }
         }
     }
-    EXPECT_GE(capabilities, 10u);
 }
 
 // Every particle over every capability of a collision: a beam of it on a target of it gives both masses

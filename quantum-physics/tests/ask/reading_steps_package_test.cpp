@@ -1,8 +1,11 @@
-// The reading steps change only the parts of the reading they declare: every documented question of the
-// model read against every capability, step by step, with the parts compared before and after each.
+// The reading steps read and change only the parts of the reading they declare: every documented question
+// of the model read against every capability, step by step, with the parts compared before and after each,
+// and each step run again on the state with a part it does not declare emptied, which must change nothing
+// else it does.
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <optional>
 #include <span>
 #include <string>
@@ -18,129 +21,118 @@ using namespace vorn;
 
 namespace {
 
-// What a reading holds, part by part, as the steps leave it.
-struct Parts {
-    std::vector<bool> tokens;
-    std::vector<std::pair<std::string, InputValue>> inputs;  // by symbol
-    std::uint64_t origins = 0, unit_values = 0, cases_apart = 0;
-    std::optional<std::size_t> unit_choice;
-    bool mixed_unit_choices = false;
-    std::uint64_t unread = 0;
-    std::vector<std::size_t> unread_numbers, waiting;
-    std::vector<std::string> doubts, implied;
-    std::size_t unread_units = 0;
-    bool notation = false;
-    std::vector<ComputeInput> assembled;
-    std::vector<std::string> needs, multiplied;
-    std::vector<std::pair<std::size_t, InputValue>> multiplied_inputs;
-    std::optional<std::string> target, opposite;
-    bool target_written = false, approximation_asked = false, tie = false;
-    ProcedureReading::AskedBy asked_by = ProcedureReading::AskedBy::words;
-    float score = 0.0f;
+using Items = std::vector<std::string>;
+constexpr std::size_t kParts = reading_parts.size();
+
+// What each part of a reading holds, as its items (ReadingPartUse::items); those of no order sorted.
+using Snapshot = std::array<Items, kParts>;
+
+Snapshot snapshot(const ReadingState& s) {
+    Snapshot out;
+    for (std::size_t p = 0; p < kParts; ++p) {
+        const ReadingPartUse& use = reading_parts[p];
+        if (use.items == nullptr) continue;
+        use.items(s, out[p]);
+        if (!use.ordered) std::ranges::sort(out[p]);
+    }
+    return out;
+}
+
+// What a step did to one part: the items it added (those of an ordered part after the ones it held, else
+// all those it did not hold) and the items it dropped or changed.
+struct Effect {
+    Items added, dropped;
+    friend bool operator==(const Effect&, const Effect&) = default;
 };
 
-Parts parts_of(const ProcedureReading& r) {
-    Parts p;
-    p.tokens = r.used_tokens;
-    for (const auto& [symbol, value] : r.inputs_read) p.inputs.emplace_back(symbol, value);
-    std::ranges::sort(p.inputs, {}, &std::pair<std::string, InputValue>::first);
-    p.origins = r.zero_origins;
-    p.unit_values = r.choice_unit_values | r.choice_bare_values;
-    p.cases_apart = r.cases_named_apart;
-    p.unit_choice = r.values_unit_choice;
-    p.mixed_unit_choices = r.mixed_unit_choices;
-    p.unread = r.candidate.unread;
-    p.unread_numbers = r.unread_numbers;
-    for (const SymbolPair& s : r.unsure_symbols) p.waiting.push_back(s.value);
-    for (const ProcedureReading::LeftValue& v : r.left_values) p.waiting.push_back(v.written->number);
-    p.doubts = r.candidate.doubts;
-    p.implied = r.candidate.implied;
-    p.unread_units = r.unread_units.size();
-    p.notation = r.named_by_notation;
-    p.assembled = r.candidate.inputs;
-    p.needs = r.candidate.needs;
-    p.multiplied = r.candidate.multiplied;
-    for (const ProcedureReading::MultipliedInput& m : r.multiplied_inputs) p.multiplied_inputs.emplace_back(m.input, m.value);
-    p.target = r.candidate.target;
-    p.opposite = r.opposite_of_asked;
-    p.target_written = r.candidate.target_written;
-    p.approximation_asked = r.candidate.approximation_asked;
-    p.tie = r.named_over_a_tie;
-    p.asked_by = r.asked_by;
-    p.score = r.candidate.reading_score;
-    return p;
+Effect effect_on(const ReadingPartUse& use, const Items& before, const Items& after) {
+    Effect e;
+    if (use.ordered) {
+        if (after.size() >= before.size() && std::equal(before.begin(), before.end(), after.begin())) {
+            e.added.assign(after.begin() + static_cast<std::ptrdiff_t>(before.size()), after.end());
+        } else {
+            e.added = after;
+            e.dropped = before;
+        }
+        return e;
+    }
+    std::ranges::set_difference(after, before, std::back_inserter(e.added));
+    std::ranges::set_difference(before, after, std::back_inserter(e.dropped));
+    return e;
 }
 
-// Whether `after` holds `before` and more after it (a list gathered), or no less (a count gathered).
-template <typename T>
-bool extends(const std::vector<T>& before, const std::vector<T>& after) {
-    return after.size() >= before.size() && std::equal(before.begin(), before.end(), after.begin());
+std::size_t part_index(ReadingPart part) {
+    return static_cast<std::size_t>(std::ranges::find(reading_parts, part, &ReadingPartUse::part) - reading_parts.begin());
 }
 
-std::uint64_t bit_of(const ProcedureSpec& capability, std::string_view symbol) {
-    const auto it = std::ranges::find(capability.inputs, symbol, &InputSpec::symbol);
-    const auto k = static_cast<std::size_t>(it - capability.inputs.begin());
-    return k < 64 ? std::uint64_t{1} << k : 0;
-}
+// The symbol of an input item ("E='2 eV'": E).
+std::string symbol_of(const std::string& item) { return item.substr(0, item.find('=')); }
 
-// The parts a step added to and those it replaced, as ReadingStepUse says them; an input it replaced
-// counts under the mark it held where the step replaces only the inputs of that mark.
+// The parts the step added to and those it replaced. An input it replaced counts under the mark it held
+// where the step replaces that mark (origins, unit values, cases taken apart) and no other.
 struct Changed {
     ReadingParts added = 0, replaced = 0;
-    bool inputs_outside_marks = false;  // an input replaced that no mark the step replaces held
 };
 
-Changed changed(const ProcedureSpec& capability, const Parts& a, const Parts& b, ReadingParts replaces) {
+Changed changed(const ProcedureSpec& capability, const Snapshot& before, const Snapshot& after, ReadingParts replaces) {
     Changed c;
-    const auto note = [&](ReadingParts part, bool same, bool gathered) {
-        if (!same) (gathered ? c.added : c.replaced) |= part;
-    };
-    bool tokens_gathered = a.tokens.size() == b.tokens.size();
-    for (std::size_t k = 0; k < a.tokens.size() && tokens_gathered; ++k) tokens_gathered = !a.tokens[k] || b.tokens[k];
-    note(part_tokens, a.tokens == b.tokens, tokens_gathered);
-    // Inputs: one placed where none was is added; one changed, taken back or marked anew is replaced.
-    for (const auto& [symbol, value] : a.inputs) {
-        const auto now = std::ranges::find(b.inputs, symbol, &std::pair<std::string, InputValue>::first);
-        const std::uint64_t bit = bit_of(capability, symbol);
-        const bool same = now != b.inputs.end() && now->second == value && (a.origins & bit) == (b.origins & bit) &&
-                          (a.unit_values & bit) == (b.unit_values & bit);
-        if (same) continue;
-        const bool marked = ((replaces & part_origins) && (a.origins & bit)) ||
-                            ((replaces & part_unit_values) && (a.unit_values & bit)) ||
-                            ((replaces & part_cases_apart) && (a.cases_apart & bit));
-        if (marked) continue;
-        c.replaced |= part_inputs;
-        c.inputs_outside_marks = true;
+    for (std::size_t p = 0; p < kParts; ++p) {
+        const ReadingPartUse& use = reading_parts[p];
+        if (use.items == nullptr) continue;
+        const Effect e = effect_on(use, before[p], after[p]);
+        if (!e.added.empty()) c.added |= use.part;
+        if (e.dropped.empty()) continue;
+        if (use.part != part_inputs) {
+            c.replaced |= use.part;
+            continue;
+        }
+        for (const std::string& item : e.dropped) {
+            const auto it = std::ranges::find(capability.inputs, symbol_of(item), &InputSpec::symbol);
+            const std::string position = std::to_string(it - capability.inputs.begin());
+            const auto marked = [&](ReadingPart mark, std::initializer_list<const char*> tags) {
+                if (!(replaces & mark)) return false;
+                const Items& held = before[part_index(mark)];
+                return std::ranges::any_of(tags, [&](const char* tag) {
+                    return std::ranges::binary_search(held, std::string(tag) + position);
+                });
+            };
+            if (!marked(part_origins, {""}) && !marked(part_unit_values, {"unit ", "bare "}) &&
+                !marked(part_cases_apart, {""}))
+                c.replaced |= part_inputs;
+        }
     }
-    // The values placed from a multiplier go with the inputs they were placed on.
-    if (a.multiplied_inputs != b.multiplied_inputs) (extends(a.multiplied_inputs, b.multiplied_inputs) ? c.added : c.replaced) |= part_inputs;
-    if (b.inputs.size() > a.inputs.size() || std::ranges::any_of(b.inputs, [&](const auto& in) {
-            return std::ranges::find(a.inputs, in.first, &std::pair<std::string, InputValue>::first) == a.inputs.end();
-        }))
-        c.added |= part_inputs;
-    note(part_cases_apart, a.cases_apart == b.cases_apart, (a.cases_apart & b.cases_apart) == a.cases_apart);
-    note(part_unit_choice, a.unit_choice == b.unit_choice && a.mixed_unit_choices == b.mixed_unit_choices,
-         !a.unit_choice && !a.mixed_unit_choices);
-    note(part_unread, a.unread == b.unread && a.unread_numbers == b.unread_numbers,
-         b.unread >= a.unread && extends(a.unread_numbers, b.unread_numbers));
-    note(part_waiting, a.waiting == b.waiting, extends(a.waiting, b.waiting));
-    note(part_doubts, a.doubts == b.doubts && a.unread_units == b.unread_units,
-         extends(a.doubts, b.doubts) && b.unread_units >= a.unread_units);
-    note(part_implied, a.implied == b.implied, extends(a.implied, b.implied));
-    note(part_notation, a.notation == b.notation, !a.notation);
-    note(part_assembled, a.assembled == b.assembled && a.needs == b.needs && a.multiplied == b.multiplied,
-         extends(a.assembled, b.assembled) && extends(a.needs, b.needs) && extends(a.multiplied, b.multiplied));
-    note(part_asked,
-         a.target == b.target && a.opposite == b.opposite && a.target_written == b.target_written && a.tie == b.tie &&
-             a.asked_by == b.asked_by && a.approximation_asked == b.approximation_asked,
-         !a.target && !a.opposite);
-    note(part_score, a.score == b.score, a.score == 0.0f);
     return c;
+}
+
+// Whether a step that does not read a part does the same to the other parts, and to the part itself all it
+// did, where the part was emptied before it ran: what it added then it added with the part full, and what
+// it held then beside it the part held before.
+bool does_the_same(const ReadingPartUse& emptied, const Snapshot& before, const Snapshot& after,
+                   const Snapshot& before_emptied, const Snapshot& after_emptied) {
+    for (std::size_t p = 0; p < kParts; ++p) {
+        const ReadingPartUse& use = reading_parts[p];
+        if (use.items == nullptr) continue;
+        if (use.part != emptied.part) {
+            if (effect_on(use, before[p], after[p]) != effect_on(use, before_emptied[p], after_emptied[p])) return false;
+            continue;
+        }
+        if (use.ordered) {
+            const Effect full = effect_on(use, before[p], after[p]);
+            if (full.dropped.empty() && effect_on(use, before_emptied[p], after_emptied[p]).added != full.added) return false;
+            continue;
+        }
+        if (!std::ranges::includes(after[p], after_emptied[p])) return false;
+        Items beside;
+        std::ranges::set_difference(after[p], after_emptied[p], std::back_inserter(beside));
+        if (!std::ranges::includes(before[p], beside)) return false;
+    }
+    return true;
 }
 
 // Beside the documented questions, which write most values with their symbols, wordings of the kinds
 // each step reads: kets, notations, levels, ranges, states, scripts, a collision, lettered momenta,
-// spins, parties, gates, lists, counts, cases, parts of a box, nuclei and particles.
+// spins, parties, gates, lists, counts, cases, parts of a box, nuclei and particles, and a notation with
+// lettered momenta after it that disagree with it.
 constexpr std::string_view kWordings[] = {
     "A qubit is in 0.8|0> + 0.6i|1>. Where is it on the Bloch sphere?",
     "Evaluate <1 0; 1 0|2 0> for two coupled momenta.",
@@ -151,6 +143,7 @@ constexpr std::string_view kWordings[] = {
     "What is d^1_{1,0} at 60 degrees?",
     "A muon beam (m = 105.7 MeV/c^2) strikes protons at rest (938.3 MeV/c^2); threshold energy?",
     "With l = 1, m_l = 1 and s = 1/2, m_s = -1/2, what is the coupling coefficient for j = 3/2?",
+    "Evaluate <1 1; 1/2 -1/2|3/2 1/2> with l = 1, m_l = 0, s = 1/2, m_s = 1/2",
     "Two spin-1 particles couple to J = 2, M = 0: the coefficient for m1 = 1?",
     "An atom in a state of spin-3/2, L = 1, J = 5/2 sits in a 2 T field: its g factor?",
     "Alice's settings at 0 and 45 degrees, Bob's at 20 and 70 degrees: the CHSH value?",
@@ -164,60 +157,146 @@ constexpr std::string_view kWordings[] = {
     "The ionisation energy of He+ from its ground state.",
     "Binding energy per nucleon of nickel-62 and of an alpha particle.",
     "What is the de Broglie wavelength of a neutron moving at 2000 m/s?",
+    "An electron at rest is struck by a neutron moving at 2200 m/s. What is the de Broglie wavelength of the electron?",
     "The non-relativistic de Broglie wavelength of an electron at 3e6 m/s?",
     "A perfect blackbody at 3000 K: power per area? And phonons at 10 K, t = 0?",
+    "The plate is far from being a blackbody: area 1 m^2, 500 K. Radiated power?",
     "A blackbody at twice 300 K with an area of half of 4 m^2, below 5 K: power? (Fig. 3)",
 };
 
-// What the steps change beside what they declare, one line each, reading every documented question
-// and every wording above against every capability step by step; and the parts each step was seen to
-// change.
+// A question's words as the ask entry makes them: values written with a multiplier worked out.
+struct AskedWords {
+    AskedWords(const std::string& question, const SearchIndex& index)
+        : tokens(normalize_and_tokenize(question)),
+          multiplied(with_multiplied_values(tokens)),
+          words(multiplied ? std::span<const QuestionToken>(multiplied->tokens) : std::span<const QuestionToken>(tokens), index,
+                multiplied ? std::span<const MultipliedValue>(multiplied->values) : std::span<const MultipliedValue>()) {}
+    std::vector<QuestionToken> tokens;
+    std::optional<MultipliedTokens> multiplied;
+    QuestionWords words;
+};
+
+// Each documented question and each wording above, read against every capability.
+template <typename Visit>
+void read_each_question(Visit&& visit) {
+    const ModelRegistry& registry = quantum_physics::model_registry();
+    const auto index = search_index_for_model(registry);
+    std::vector<std::string> questions(std::begin(kWordings), std::end(kWordings));
+    for (const Json& form : registry.forms) questions.push_back(form.find("q")->text());
+    for (const std::string& q : questions) {
+        const AskedWords asked(q, *index);
+        for (const ProcedureSpec& capability : registry.procedures) visit(*index, registry, capability, asked.words);
+    }
+}
+
+void add_fault(std::vector<std::string>& faults, std::string line) {
+    if (std::ranges::find(faults, line) == faults.end()) faults.push_back(std::move(line));
+}
+
+// What the steps change beside what they declare, one line each, reading every question against every
+// capability step by step; and the parts each step was seen to change.
 struct Undeclared {
     std::vector<std::string> faults;
     std::vector<ReadingParts> seen;
 };
 Undeclared undeclared_changes(std::span<const ReadingStepUse> steps) {
+    Undeclared out{{}, std::vector<ReadingParts>(steps.size(), 0)};
+    read_each_question([&](const SearchIndex& index, const ModelRegistry& registry, const ProcedureSpec& capability,
+                           const QuestionWords& words) {
+        ProcedureReading r(index, registry, capability, words);
+        Snapshot before = snapshot(r);
+        for (std::size_t s = 0; s < steps.size(); ++s) {
+            const ReadingStepUse& use = steps[s];
+            use.step(r);
+            Snapshot after = snapshot(r);
+            const Changed c = changed(capability, before, after, use.replaces);
+            if (const ReadingParts extra = c.added & ~(use.adds | use.replaces))
+                add_fault(out.faults, std::string(use.name) + " adds to " + std::to_string(extra));
+            if (const ReadingParts extra = c.replaced & ~use.replaces)
+                add_fault(out.faults, std::string(use.name) + " replaces " + std::to_string(extra));
+            out.seen[s] |= c.added | c.replaced;
+            before = std::move(after);
+        }
+    });
+    return out;
+}
+
+// What the steps read beside what they declare, one line each: each step run again on its state with each
+// part it does not declare emptied (a part the question gives taken out of a copy of its words) does the
+// same; and a step that takes tokens takes none a step before it took. Read over the wordings above
+// against every capability and, with `documented`, the documented questions against their own.
+std::vector<std::string> undeclared_reads(std::span<const ReadingStepUse> steps, bool documented) {
+    std::vector<std::string> faults;
     const ModelRegistry& registry = quantum_physics::model_registry();
     const auto index = search_index_for_model(registry);
-    Undeclared out{{}, std::vector<ReadingParts>(steps.size(), 0)};
-    std::vector<std::string> questions(std::begin(kWordings), std::end(kWordings));
-    for (const Json& form : registry.forms) questions.push_back(form.find("q")->text());
-    for (const std::string& q : questions) {
-        const auto tokens = normalize_and_tokenize(q);
-        // Values written with a multiplier are worked out as the ask entry works them out.
-        const auto multiplied = with_multiplied_values(tokens);
-        const QuestionWords words(multiplied ? std::span<const QuestionToken>(multiplied->tokens) : std::span(tokens), *index,
-                                  multiplied ? std::span<const MultipliedValue>(multiplied->values) : std::span<const MultipliedValue>());
+    std::vector<std::pair<std::string, std::string>> reads;  // question, capability key ("" for all)
+    for (std::string_view w : kWordings) reads.emplace_back(std::string(w), "");
+    for (const Json& form : registry.forms)
+        if (const Json* key = form.find("key"); documented && key != nullptr && key->is_string())
+            reads.emplace_back(form.find("q")->text(), key->text());
+    for (const auto& [q, key] : reads) {
+        const AskedWords asked(q, *index);
+        const QuestionWords& words = asked.words;
+        std::vector<std::pair<const ReadingPartUse*, QuestionWords>> stripped;
+        for (const ReadingPartUse& use : reading_parts)
+            if (use.strip != nullptr) {
+                stripped.emplace_back(&use, words);
+                use.strip(stripped.back().second);
+            }
         for (const ProcedureSpec& capability : registry.procedures) {
+            if (!key.empty() && capability.key != key) continue;
             ProcedureReading r(*index, registry, capability, words);
-            Parts before = parts_of(r);
-            for (std::size_t s = 0; s < steps.size(); ++s) {
-                const ReadingStepUse& use = steps[s];
+            for (const ReadingStepUse& use : steps) {
+                const ReadingState state = r;
+                const Snapshot before = snapshot(r);
                 use.step(r);
-                Parts after = parts_of(r);
-                const Changed c = changed(capability, before, after, use.replaces);
-                const auto fault = [&](const char* how, ReadingParts parts) {
-                    const std::string line = std::string(use.name) + " " + how + " " + std::to_string(parts);
-                    if (std::ranges::find(out.faults, line) == out.faults.end()) out.faults.push_back(line);
+                const Snapshot after = snapshot(r);
+                const ReadingParts declared = use.reads | use.whole | part_question;
+                const auto rerun = [&](const ReadingPartUse& part, const QuestionWords& over) {
+                    ProcedureReading again(*index, registry, capability, over);
+                    static_cast<ReadingState&>(again) = state;
+                    if (part.clear != nullptr) part.clear(again);
+                    const Snapshot emptied = snapshot(again);
+                    use.step(again);
+                    if (!(declared & part.part) && !does_the_same(part, before, after, emptied, snapshot(again)))
+                        add_fault(faults, std::string(use.name) + " reads " + std::string(part.name));
+                    // Tokens it takes that a step before it took: it must read them, and pass them over.
+                    if (part.part == part_tokens) {
+                        const Items& held = before[part_index(part_tokens)];
+                        const Effect taken = effect_on(part, emptied[part_index(part_tokens)], snapshot(again)[part_index(part_tokens)]);
+                        if (!(use.reads & part_tokens) &&
+                            std::ranges::any_of(taken.added, [&](const std::string& t) { return std::ranges::binary_search(held, t); }))
+                            add_fault(faults, std::string(use.name) + " takes tokens a step before it took");
+                    }
                 };
-                if (const ReadingParts extra = c.added & ~(use.adds | use.replaces)) fault("adds to", extra);
-                if (const ReadingParts extra = c.replaced & ~use.replaces) fault("replaces", extra);
-                out.seen[s] |= c.added | c.replaced;
-                before = std::move(after);
+                for (const ReadingPartUse& part : reading_parts) {
+                    if (part.clear != nullptr && (!(declared & part.part) || part.part == part_tokens)) rerun(part, words);
+                }
+                for (const auto& [part, over] : stripped)
+                    if (!(declared & part->part)) rerun(*part, over);
             }
         }
     }
-    return out;
+    return faults;
 }
+
+}  // namespace
 
 // Each step adds to no part it does not say it changes and replaces none it does not say it replaces;
 // and the questions reach far enough that each step's changes are seen, so that no declaration goes
 // unchecked.
 TEST(ReadingStepsOfTheModel, EachStepChangesOnlyWhatItDeclares) {
     const Undeclared found = undeclared_changes(reading_steps);
-    EXPECT_TRUE(found.faults.empty()) << found.faults.front();
+    EXPECT_TRUE(found.faults.empty()) << testing::PrintToString(found.faults);
     for (std::size_t s = 0; s < reading_steps.size(); ++s)
         EXPECT_NE(found.seen[s], 0u) << reading_steps[s].name << " changed nothing in any question";
+}
+
+// Each step reads no part it does not declare, and takes no token a step before it took without reading
+// the tokens.
+TEST(ReadingStepsOfTheModel, EachStepReadsOnlyWhatItDeclares) {
+    const std::vector<std::string> faults = undeclared_reads(reading_steps, true);
+    EXPECT_TRUE(faults.empty()) << testing::PrintToString(faults);
 }
 
 // A declaration that leaves out what its step changes is caught: the number step without its doubts
@@ -238,6 +317,24 @@ TEST(ReadingStepsOfTheModel, AStepThatChangesMoreThanItSaysIsNamed) {
     EXPECT_FALSE(named("read_written_assignments", "")) << "an unchanged declaration stays true";
 }
 
-}  // namespace
+// A declaration that leaves out what its step reads is caught: the number step without the tokens taken
+// before it and the inputs placed, the named cases without the parts of the sentence, the assembly
+// without the inputs it reads whole.
+TEST(ReadingStepsOfTheModel, AStepThatReadsMoreThanItSaysIsNamed) {
+    auto steps = reading_steps;
+    const auto at = [&](std::string_view name) -> ReadingStepUse& {
+        return *std::ranges::find(steps, name, &ReadingStepUse::name);
+    };
+    at("read_stated_numbers").reads &= ~part_tokens;
+    at("read_named_case_values").reads &= ~part_sentences;
+    at("assemble_inputs").reads &= ~part_inputs;
+    at("assemble_inputs").whole &= ~part_inputs;
+    const std::vector<std::string> faults = undeclared_reads(steps, false);
+    for (const char* fault : {"read_stated_numbers reads tokens", "read_stated_numbers takes tokens a step before it took",
+                              "read_named_case_values reads sentences", "assemble_inputs reads inputs"})
+        EXPECT_TRUE(std::ranges::find(faults, fault) != faults.end()) << fault << " in " << testing::PrintToString(faults);
+    EXPECT_TRUE(std::ranges::none_of(faults, [](const std::string& f) { return f.starts_with("read_written_assignments"); }))
+        << "an unchanged declaration stays true";
+}
 
 }  // namespace ask_reading_steps_package_test

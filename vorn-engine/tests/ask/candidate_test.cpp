@@ -881,6 +881,23 @@ TEST(ReadingSteps, SwappingStepsThatDependOnEachOtherIsAFault) {
     EXPECT_TRUE(reading_order_faults(with_swapped("read_named_atom_values", "read_named_nuclei")).empty());
 }
 
+// Each part of a reading is named once, by its bit in order; a part of the state has its items and can
+// be emptied, a part the question gives can be taken out of a copy of its words, and the two never both.
+TEST(ReadingSteps, EachPartIsNamedOnce) {
+    for (std::size_t k = 0; k < reading_parts.size(); ++k) {
+        const ReadingPartUse& use = reading_parts[k];
+        EXPECT_EQ(use.part, ReadingParts{1} << k) << use.name;
+        EXPECT_FALSE(use.name.empty()) << k;
+        for (std::size_t j = 0; j < k; ++j) EXPECT_NE(reading_parts[j].name, use.name);
+        EXPECT_EQ(use.items != nullptr, use.clear != nullptr) << use.name;
+        EXPECT_FALSE(use.clear != nullptr && use.strip != nullptr) << use.name;
+        // The question's own parts are given, not gathered.
+        if (use.items == nullptr) {
+            EXPECT_TRUE(parts_from_the_question & use.part) << use.name;
+        }
+    }
+}
+
 // A step added without saying what it needs, or listed twice, is named with what is wrong.
 TEST(ReadingSteps, AStepAddedOutOfPlaceIsNamed) {
     std::vector<ReadingStepUse> steps(reading_steps.begin(), reading_steps.end());

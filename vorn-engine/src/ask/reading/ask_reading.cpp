@@ -8,6 +8,7 @@
 #include <unicode/uchar.h>
 
 #include "ask/words/ask_numbers.h"
+#include "engine/given.h"
 #include "runtime/py.h"
 #include "runtime/utf8.h"
 
@@ -415,6 +416,18 @@ QuestionWords::QuestionWords(std::span<const QuestionToken> tokens, const Search
     orbitals = read_orbitals(tokens, name_numbers);
     levels = read_levels(*this);
     particles_named = read_particle_mentions(*this, index);
+    std::vector<bool> names(tokens.size(), false);
+    for (const ParticleMention& m : particles_named) names[m.last] = true;
+    sentences = read_sentence_parts(tokens, written_values, whole_words, index.capabilities_knowing, names, clause, phrase_start);
+    values_of_another_thing.assign(written_values.size(), false);
+    // Only where the question writes an event with another party.
+    const bool parties = std::ranges::any_of(sentences.phrases, [](const SentencePhrase& p) { return p.link == PhraseLink::party; });
+    for (std::size_t v = 0; parties && v < written_values.size(); ++v) {
+        const std::size_t thing = sentences.value_thing(v);
+        if (thing == kNoPhrase) continue;
+        values_of_another_thing[v] = sentences.standing(thing).kind == PhraseStanding::Kind::party;
+        any_value_of_another_thing = any_value_of_another_thing || values_of_another_thing[v];
+    }
     counts = read_counts_in_words(tokens);
     for (const WrittenValue& w : written_values) {
         if (!w.unit || w.expression || w.number < 2 || w.end + 1 >= tokens.size() || tokens[w.number - 1].raw != "(" ||
@@ -537,7 +550,6 @@ ProcedureReading::ProcedureReading(const SearchIndex& index, const ModelPackage&
       capability(capability),
       tokens(tokens),
       threshold(mention_threshold(index.documents.size())),
-      used_tokens(tokens.size(), false),
       own_question_(std::in_place, tokens, index),
       question_(&*own_question_) {
     start();
@@ -550,12 +562,12 @@ ProcedureReading::ProcedureReading(const SearchIndex& index, const ModelPackage&
       capability(capability),
       tokens(question.tokens),
       threshold(mention_threshold(index.documents.size())),
-      used_tokens(question.tokens.size(), false),
       question_(&question) {
     start();
 }
 
 void ProcedureReading::start() {
+    used_tokens = std::vector<bool>(tokens.size(), false);
     candidate.key = capability.key;
     // Room for the few doubts most readings end with, made once rather than grown doubt by doubt.
     candidate.doubts.reserve(kDoubtsReserved);
@@ -612,10 +624,12 @@ const std::array<ReadingStepUse, 32> reading_steps = {
     StepUse(read_orbital_values, "read_orbital_values").read(part_inputs).add(kTakes).yield(part_inputs),
     StepUse(read_script_values, "read_script_values").read(kTakes).add(kTakes).yield(part_inputs),
     StepUse(read_collision_masses, "read_collision_masses").read(kTakes | part_unit_choice).add(kTakes).yield(part_inputs),
-    StepUse(read_lettered_angular_momenta, "read_lettered_angular_momenta").add(kTakes),
+    // A bracket's value and a lettered one that disagree are a value given twice.
+    StepUse(read_lettered_angular_momenta, "read_lettered_angular_momenta").read(part_inputs)
+        .add(kTakes | part_doubts | part_unread).yield(part_inputs),
     // Before every step that places by words: a symbol names its input more surely than any word.
     StepUse(read_written_assignments, "read_written_assignments").read(kTakes | part_unit_choice)
-        .add(part_tokens | part_doubts | part_unread | part_waiting).replace(part_inputs),
+        .add(part_tokens | part_doubts | part_unread | part_waiting | part_origins | part_unit_values).replace(part_inputs),
     // "spin-1/2", a party's list, a text's words, lists, counts in words, cases named apart: each before the
     // numbers, which would place its numbers by the words around them.
     StepUse(read_spin_values, "read_spin_values").read(kTakes).add(kTakes),
@@ -625,9 +639,10 @@ const std::array<ReadingStepUse, 32> reading_steps = {
     // A count in digits taken later takes its number back from the unread.
     StepUse(read_word_counts, "read_word_counts").read(kTakes | part_unread).add(kTakes)
         .replace(part_unread).yield(part_unread),
-    StepUse(read_cases_named_apart, "read_cases_named_apart").read(part_inputs).add(part_inputs | part_cases_apart),
-    StepUse(read_stated_numbers, "read_stated_numbers").read(kTakes | part_unit_choice)
-        .add(kTakes | part_doubts | part_unread | part_waiting),
+    StepUse(read_cases_named_apart, "read_cases_named_apart").read(part_inputs | part_sentences)
+        .add(part_inputs | part_cases_apart),
+    StepUse(read_stated_numbers, "read_stated_numbers").read(kTakes | part_unit_choice | part_sentences)
+        .add(kTakes | part_doubts | part_unread | part_waiting | part_origins),
     // After the numbers, whose words place a number more surely.
     StepUse(read_count_values, "read_count_values").read(kTakes | part_unread).add(kTakes)
         .replace(part_unread).yield(part_unread),
@@ -640,10 +655,10 @@ const std::array<ReadingStepUse, 32> reading_steps = {
     StepUse(read_level_in_words, "read_level_in_words").read(part_inputs).read_whole(part_unread).add(kTakes),
     StepUse(read_named_atom_values, "read_named_atom_values").read(part_inputs).add(part_inputs),
     StepUse(read_named_nuclei, "read_named_nuclei").read(part_inputs).add(part_inputs | part_doubts),
-    StepUse(read_named_particle_masses, "read_named_particle_masses").read(part_inputs)
+    StepUse(read_named_particle_masses, "read_named_particle_masses").read(part_inputs | part_sentences)
         .add(kTakes | part_doubts | part_implied),
-    StepUse(read_named_case_values, "read_named_case_values").read(part_inputs | part_cases_apart)
-        .read_whole(part_unread).add(part_inputs | part_doubts | part_implied).replace(part_cases_apart),
+    StepUse(read_named_case_values, "read_named_case_values").read(part_inputs | part_cases_apart | part_sentences)
+        .read_whole(part_unread).add(kTakes | part_doubts | part_implied).replace(part_cases_apart),
     StepUse(assemble_inputs, "assemble_inputs").read_whole(part_inputs).add(part_assembled | part_doubts).replace(part_inputs),
     // The asked output, then the wording, then the rivals: in that order their doubts follow each other.
     StepUse(read_asked_target, "read_asked_target").read(part_notation).add(part_asked | part_doubts | part_tokens),
@@ -653,9 +668,136 @@ const std::array<ReadingStepUse, 32> reading_steps = {
         .add(part_score | part_doubts),
 };
 
+namespace {
+
+using Items = std::vector<std::string>;
+
+// The inputs (by their place) whose bit is set, as items.
+void bit_items(std::uint64_t bits, std::string_view tag, Items& out) {
+    for (std::size_t k = 0; k < 64; ++k)
+        if ((bits >> k) & 1u) out.push_back(text_of({tag, std::to_string(k)}));
+}
+
+}  // namespace
+
+const std::array<ReadingPartUse, 16> reading_parts = {{
+    {part_question, "question"},
+    {part_tokens, "tokens",
+     [](const ReadingState& s, Items& out) {
+         for (std::size_t k = 0; k < s.used_tokens.size(); ++k)
+             if (s.used_tokens[k]) out.push_back(std::to_string(k));
+     },
+     false, [](ReadingState& s) { s.used_tokens.assign(s.used_tokens.size(), false); }},
+    {part_inputs, "inputs",
+     [](const ReadingState& s, Items& out) {
+         for (const auto& [symbol, value] : s.inputs_read) out.push_back(text_of({symbol, "=", input_value_text(value)}));
+         // The values placed from a multiplier go with the inputs they were placed on.
+         for (const ReadingState::MultipliedInput& m : s.multiplied_inputs)
+             out.push_back(text_of({"multiplied ", std::to_string(m.input), "=", input_value_text(m.value)}));
+     },
+     false,
+     [](ReadingState& s) {
+         s.inputs_read.clear();
+         s.multiplied_inputs.clear();
+     }},
+    {part_origins, "origins", [](const ReadingState& s, Items& out) { bit_items(s.zero_origins, "", out); }, false,
+     [](ReadingState& s) { s.zero_origins = 0; }},
+    {part_unit_values, "unit_values",
+     [](const ReadingState& s, Items& out) {
+         bit_items(s.choice_unit_values, "unit ", out);
+         bit_items(s.choice_bare_values, "bare ", out);
+     },
+     false, [](ReadingState& s) { s.choice_unit_values = s.choice_bare_values = 0; }},
+    {part_unit_choice, "unit_choice",
+     [](const ReadingState& s, Items& out) {
+         if (s.values_unit_choice) out.push_back(std::to_string(*s.values_unit_choice));
+         if (s.mixed_unit_choices) out.push_back("mixed");
+     },
+     false,
+     [](ReadingState& s) {
+         s.values_unit_choice.reset();
+         s.mixed_unit_choices = false;
+     }},
+    {part_unread, "unread",
+     [](const ReadingState& s, Items& out) {
+         out.insert(out.end(), s.candidate.unread, "unread");
+         for (std::size_t k : s.unread_numbers) out.push_back(text_of({"number ", std::to_string(k)}));
+     },
+     false,
+     [](ReadingState& s) {
+         s.candidate.unread = 0;
+         s.unread_numbers.clear();
+     }},
+    {part_waiting, "waiting",
+     [](const ReadingState& s, Items& out) {
+         for (const SymbolPair& p : s.unsure_symbols) out.push_back(text_of({"symbol ", std::to_string(p.value)}));
+         for (const ReadingState::LeftValue& v : s.left_values) out.push_back(std::to_string(v.written->number));
+     },
+     true,
+     [](ReadingState& s) {
+         s.unsure_symbols.clear();
+         s.left_values.clear();
+     }},
+    {part_cases_apart, "cases_apart", [](const ReadingState& s, Items& out) { bit_items(s.cases_named_apart, "", out); },
+     false, [](ReadingState& s) { s.cases_named_apart = 0; }},
+    {part_doubts, "doubts",
+     [](const ReadingState& s, Items& out) {
+         out.insert(out.end(), s.candidate.doubts.begin(), s.candidate.doubts.end());
+         for (const std::string& w : s.unread_units) out.push_back(text_of({"unit ", w}));
+     },
+     true,
+     [](ReadingState& s) {
+         s.candidate.doubts.clear();
+         s.unread_units.clear();
+     }},
+    {part_implied, "implied",
+     [](const ReadingState& s, Items& out) { out.insert(out.end(), s.candidate.implied.begin(), s.candidate.implied.end()); },
+     true, [](ReadingState& s) { s.candidate.implied.clear(); }},
+    {part_notation, "notation", [](const ReadingState& s, Items& out) { if (s.named_by_notation) out.push_back("named"); },
+     false, [](ReadingState& s) { s.named_by_notation = false; }},
+    {part_assembled, "assembled",
+     [](const ReadingState& s, Items& out) {
+         for (const ComputeInput& in : s.candidate.inputs) out.push_back(text_of({in.name, "=", input_value_text(in.value)}));
+         for (const std::string& n : s.candidate.needs) out.push_back(text_of({"needs ", n}));
+         for (const std::string& m : s.candidate.multiplied) out.push_back(text_of({"multiplied ", m}));
+     },
+     true,
+     [](ReadingState& s) {
+         s.candidate.inputs.clear();
+         s.candidate.needs.clear();
+         s.candidate.multiplied.clear();
+     }},
+    {part_asked, "asked",
+     [](const ReadingState& s, Items& out) {
+         if (s.candidate.target) out.push_back(text_of({"target ", *s.candidate.target}));
+         if (s.opposite_of_asked) out.push_back(text_of({"opposite ", *s.opposite_of_asked}));
+         if (s.candidate.target_written) out.push_back("written");
+         if (s.candidate.approximation_asked) out.push_back("approximation");
+         if (s.named_over_a_tie) out.push_back("tie");
+         if (s.asked_by != ReadingState::AskedBy::words)
+             out.push_back(text_of({"by ", std::to_string(static_cast<int>(s.asked_by))}));
+     },
+     false,
+     [](ReadingState& s) {
+         s.candidate.target.reset();
+         s.opposite_of_asked.reset();
+         s.candidate.target_written = s.candidate.approximation_asked = s.named_over_a_tie = false;
+         s.asked_by = ReadingState::AskedBy::words;
+     }},
+    {part_score, "score",
+     [](const ReadingState& s, Items& out) {
+         if (s.candidate.reading_score != 0.0f) out.push_back(std::to_string(s.candidate.reading_score));
+     },
+     false, [](ReadingState& s) { s.candidate.reading_score = 0.0f; }},
+    {part_sentences, "sentences", nullptr, false, nullptr,
+     [](QuestionWords& q) {
+         q.sentences = SentenceParts{};
+         q.values_of_another_thing.assign(q.values_of_another_thing.size(), false);
+         q.any_value_of_another_thing = false;
+     }},
+}};
+
 std::vector<std::string> reading_order_faults(std::span<const ReadingStepUse> steps) {
-    static constexpr std::string_view kNames[] = {"question", "tokens", "inputs", "origins", "unit_values",
-        "unit_choice", "unread", "waiting", "cases_apart", "doubts", "implied", "notation", "assembled", "asked", "score"};
     std::vector<std::string> faults;
     ReadingParts set = parts_from_the_question;
     for (std::size_t j = 0; j < steps.size(); ++j) {
@@ -663,16 +805,17 @@ std::vector<std::string> reading_order_faults(std::span<const ReadingStepUse> st
         const ReadingParts reads = s.reads | s.whole;
         for (std::size_t i = 0; i < j; ++i)
             if (steps[i].step == s.step) faults.push_back(text_of({s.name, " is listed twice"}));
-        for (std::size_t b = 0; b < std::size(kNames); ++b) {
-            const ReadingParts part = ReadingParts{1} << b;
+        for (const ReadingPartUse& use : reading_parts) {
+            const ReadingParts part = use.part;
+            const std::string_view name = use.name;
             if ((reads & part) && !(set & part))
-                faults.push_back(text_of({s.name, " reads ", kNames[b], ", which no step before it sets"}));
+                faults.push_back(text_of({s.name, " reads ", name, ", which no step before it sets"}));
             for (std::size_t i = 0; i < j; ++i) {
                 const ReadingStepUse& before = steps[i];
                 if ((s.replaces & part) && ((before.reads | before.whole) & part) && !(before.yields & part) && !(s.whole & part))
-                    faults.push_back(text_of({s.name, " replaces ", kNames[b], ", which ", before.name, " read before it"}));
+                    faults.push_back(text_of({s.name, " replaces ", name, ", which ", before.name, " read before it"}));
                 if (((s.adds | s.replaces) & part) && (before.whole & part))
-                    faults.push_back(text_of({s.name, " changes ", kNames[b], ", which ", before.name, " read whole before it"}));
+                    faults.push_back(text_of({s.name, " changes ", name, ", which ", before.name, " read whole before it"}));
             }
         }
         set |= s.adds | s.replaces;

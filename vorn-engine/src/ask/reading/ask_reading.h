@@ -21,6 +21,7 @@
 #include "ask/words/ask_clauses.h"
 #include "ask/find/ask_index.h"
 #include "ask/words/ask_numbers.h"
+#include "ask/words/ask_sentences.h"
 #include "ask/words/ask_symbols.h"
 #include "ask/reading/ask_targets.h"
 #include "ask/words/ask_terms.h"
@@ -288,6 +289,12 @@ struct QuestionWords {
     std::vector<NamedNucleus> nuclei_named;
     // The particles it names, in token order: every reading of a capability with a particle's mass asks.
     std::vector<ParticleMention> particles_named;
+    // The parts of its sentences: the phrases that name a case or a particle, and whose each value is.
+    SentenceParts sentences;
+    // For each written value, whether it qualifies a thing that is not what the question is about ("a
+    // neutron moving at 2200 m/s" beside "the wavelength of the electron"); and whether any does.
+    std::vector<bool> values_of_another_thing;
+    bool any_value_of_another_thing = false;
     // The normalised word of each Word token that is no stop word, whole (not split at its hyphens), as
     // the words that name a value and the words of its sentence are compared; empty for other tokens.
     std::vector<std::string> whole_words;
@@ -338,24 +345,9 @@ struct ValueWords {
     std::span<const WeightedWord> result_context() const { return condition_context ? *condition_context : context(); }
 };
 
-struct ProcedureReading {
-    // A fresh reading: the capability's key copied into the candidate, no token taken, no value read.
-    ProcedureReading(const SearchIndex& index, const ModelPackage& package, const ProcedureSpec& capability,
-                     std::span<const QuestionToken> tokens);
-    // The same with the question's words made for this index at hand.
-    ProcedureReading(const SearchIndex& index, const ModelPackage& package, const ProcedureSpec& capability,
-                     const QuestionWords& question);
-    ProcedureReading(const ProcedureReading&) = delete;
-    ProcedureReading& operator=(const ProcedureReading&) = delete;
-
-    // What the reading reads; all of it outlives the reading and is never changed by it.
-    const SearchIndex& index;
-    const ModelPackage& package;
-    const ProcedureSpec& capability;
-    std::span<const QuestionToken> tokens;
-    const float threshold;  // mention_threshold of the index's documents
-
-    // What the steps set, by part (ReadingPart; reading_steps says which step reads and changes which).
+// What the steps of a reading set, by part (ReadingPart; reading_steps says which step reads and changes
+// which): a value, so that a test may run one step on two states and compare its work on each.
+struct ReadingState {
     // part_tokens: one flag per token, the token belongs to a value already read.
     std::vector<bool> used_tokens;
     // part_inputs: the values placed, by symbol.
@@ -411,6 +403,24 @@ struct ProcedureReading {
         const MultipliedValue* multiplied = nullptr;
     };
     std::vector<MultipliedInput> multiplied_inputs;
+};
+
+struct ProcedureReading : ReadingState {
+    // A fresh reading: the capability's key copied into the candidate, no token taken, no value read.
+    ProcedureReading(const SearchIndex& index, const ModelPackage& package, const ProcedureSpec& capability,
+                     std::span<const QuestionToken> tokens);
+    // The same with the question's words made for this index at hand.
+    ProcedureReading(const SearchIndex& index, const ModelPackage& package, const ProcedureSpec& capability,
+                     const QuestionWords& question);
+    ProcedureReading(const ProcedureReading&) = delete;
+    ProcedureReading& operator=(const ProcedureReading&) = delete;
+
+    // What the reading reads; all of it outlives the reading and is never changed by it.
+    const SearchIndex& index;
+    const ModelPackage& package;
+    const ProcedureSpec& capability;
+    std::span<const QuestionToken> tokens;
+    const float threshold;  // mention_threshold of the index's documents
 
     const QuestionWords& question() const { return *question_; }
     // The capability's words: the index's own, or made for a record the index was not built from.
@@ -511,6 +521,8 @@ enum class ValueMisfit : std::uint8_t {
                           // factor away ("3727 MeV/c^2" for a mass in u)
     units_of_two_choices, // numbers of one unit choice written in two of its units ("M = 209.98 u, m1 =
                           // 105.66 MeV/c^2")
+    another_thing,        // for a capability of one particle, a value of another particle than the one the
+                          // question is about ("struck by a neutron moving at 2200 m/s")
     bound,                // written as a bound of its quantity ("at least 410 nm"), whatever the input
     unworked_multiple,    // a multiple of a value that no exact value is made of ("half of 20 °C")
 };
@@ -552,6 +564,12 @@ bool names_an_inputs_unit(const ProcedureReading& reading, const WrittenValue& v
 // V0 = 2 eV"; not the list "A 56 Z 26"). The value is an expression, and the symbol no unit.
 bool multiplies_symbol(const ProcedureReading& reading, const WrittenValue& value);
 
+// Whether the value qualifies another particle than the one a capability of one particle's mass is about
+// (QuestionWords::values_of_another_thing), and the doubt that says so ("2200 m/s is said of 'a neutron',
+// not of what the question asks about").
+bool of_another_thing(const ProcedureReading& reading, const WrittenValue& value);
+std::string another_thing_doubt(const ProcedureReading& reading, const WrittenValue& value);
+
 // The doubt that says why the value is not the input's; none for ValueMisfit::none.
 std::string misfit_doubt(const ProcedureReading& reading, const WrittenValue& value, const InputSpec& input,
                          ValueMisfit misfit);
@@ -561,10 +579,15 @@ std::string misfit_doubt(const ProcedureReading& reading, const WrittenValue& va
 // check, and takes a number placed by its words as that whole number.
 enum class Placement : std::uint8_t { written_out, by_words };
 
-// The input takes the value, placed from the written value (nullptr where no written number gives it):
-// the later of two values for one input replaces the earlier, and a zero written without a unit for an
-// input of a dimension is kept as an origin (ProcedureReading::zero_origins).
-void place_input_value(ProcedureReading& reading, const InputSpec& input, InputValue value, const WrittenValue* written);
+// The input takes the value, placed from the written value (nullptr where no written number gives it),
+// where it holds none: whether it took it. A step that adds to the inputs places with it. A zero written
+// without a unit for an input of a dimension is kept as an origin (ProcedureReading::zero_origins), and a
+// number of the unit choice's inputs as written in a unit of it or bare (choice_unit_values).
+bool place_input_value(ProcedureReading& reading, const InputSpec& input, InputValue value, const WrittenValue* written);
+// The same over a value the input holds: only a step that declares it replaces the inputs (a value written
+// with its symbol over one read otherwise, as given twice), or replaces the marks of those it holds (a
+// value of its kind with a unit over an origin).
+void replace_input_value(ProcedureReading& reading, const InputSpec& input, InputValue value, const WrittenValue* written);
 
 // The value an input takes from a written value that fits it: a quantity's number with the unit its
 // kind reads (a fraction as its decimal, "4/5 c" 0.8 c), a percentage as its fraction unless the input
@@ -723,26 +746,30 @@ void read_named_case_values(ProcedureReading& reading);
 // 2 eV is the state's energy); read_named_case_values takes it back where a stated value is left unread.
 void read_cases_named_apart(ProcedureReading& reading);
 
-// Whether the words around a case or a particle at tokens [first, last] assert it: the case named in a
-// construction that says it is so, in a clause that denies nothing (and answered by no "no" after a
-// question mark). The constructions: a state after "on" or "at" ("on resonance"); one thing with its
-// article, in the singular, after no count ("a blackbody", "a perfect blackbody", "a massless
-// neutrino"); things with or without a determiner or a count ("photons", "the protons"); a quality with
-// any of these or after a word of what it is said of (`own_words`: "the lower level non-degenerate").
-// Between the determiner and the name only values with units and adjectives that keep the thing ("a 1
-// m² blackbody") stand; before them, the start of the clause or a word that makes it what the clause
-// speaks of ("is", "as", "for", "into", "of" after the capability's own quantity or a gathering such as
-// "a gas of", "and" after a thing so asserted), and no word of nearness, likeness or degree before that
-// ("almost as"). A particle is followed by no other noun ("an electron neutrino"). What a count counts
-// ("how many photons", "the number of photons") is asked, no case named. Any other construction is
-// unasserted, and `from`..`to` are the words that show it ("far from a blackbody").
+// Whether the words around a case or a particle at tokens [first, last] assert it, read from the parts
+// of its sentence (QuestionWords::sentences): the phrase the name heads, or qualifies where that phrase's
+// head carries it ("a photon gas", "a blackbody sphere", "an electron beam") or is a quantity of the
+// capability ("the proton mass"), is what its sentence speaks of, whatever verb follows it. A phrase
+// compared, distanced or denied ("twice as heavy as a proton", "far from being a blackbody", "no
+// photons"), or standing in one that is, another party of an event with what the question is about
+// ("collides with a proton", "is struck by a neutron", "made of protons"; the products of a decay are a
+// product's, `role`), one no word the reader knows links, a particle before another noun ("an electron
+// neutrino"), a quality that takes it back ("a massive neutrino") or one named as what a quantity the
+// capability does not speak of is of ("the charge of an electron") is unasserted, and `from`..`to` are
+// the words that show it. The case's form asks more: a state after the word it is named after ("on
+// resonance"), one thing with its article in the singular. What a count counts ("how many photons", "the
+// number of photons") is asked, no case named.
 struct NameAssertion {
     enum class Verdict : std::uint8_t { asserted, unasserted, asked };
     Verdict verdict = Verdict::asserted;
     std::size_t from = 0, to = 0;  // the tokens of the construction, for the reply's words
 };
 NameAssertion name_assertion(const ProcedureReading& reading, std::size_t first, std::size_t last, CaseForm form,
-                             const WordSet* own_words, bool particle);
+                             QuantityRole role, bool particle);
+
+// The last token a name at `last` stands for: the head of its phrase that carries it ("a blackbody
+// sphere", "a photon gas", "an electron beam"), else `last`. Those words are read with the name.
+std::size_t name_reach(const ProcedureReading& reading, std::size_t last);
 
 
 // A part of the whole named in words ("the left half", "the middle third") goes to the low and the high
@@ -858,19 +885,38 @@ std::string proper_name_doubt(std::string_view name, std::string_view rival);
 // One step of a reading, a function of its state.
 using ReadingStep = void (*)(ProcedureReading&);
 
-// The parts of a reading's state, each a group of ProcedureReading's fields that one kind of step sets (its
+// The parts of a reading's state, each a group of ReadingState's fields that one kind of step sets (its
 // fields say which), one bit each: what a step reads and changes is said in these. part_question is the
-// question's words, the capability and the index, which the question sets and no step changes.
+// question's words, the capability and the index, and part_sentences the parts of the question's
+// sentences (QuestionWords::sentences and what is read from them), which the question sets and no step
+// changes. Each is named once, in reading_parts.
 enum ReadingPart : std::uint32_t {
     part_question = 1u << 0, part_tokens = 1u << 1, part_inputs = 1u << 2, part_origins = 1u << 3,
     part_unit_values = 1u << 4, part_unit_choice = 1u << 5, part_unread = 1u << 6, part_waiting = 1u << 7,
     part_cases_apart = 1u << 8, part_doubts = 1u << 9, part_implied = 1u << 10, part_notation = 1u << 11,
-    part_assembled = 1u << 12, part_asked = 1u << 13, part_score = 1u << 14,
+    part_assembled = 1u << 12, part_asked = 1u << 13, part_score = 1u << 14, part_sentences = 1u << 15,
 };
 using ReadingParts = std::uint32_t;
 // What a fresh reading holds before any step: the question, and the parts that only gather (none yet).
-inline constexpr ReadingParts parts_from_the_question =
-    part_question | part_tokens | part_inputs | part_origins | part_unit_values | part_unread | part_doubts | part_implied;
+inline constexpr ReadingParts parts_from_the_question = part_question | part_sentences | part_tokens | part_inputs |
+                                                        part_origins | part_unit_values | part_unread | part_doubts |
+                                                        part_implied;
+
+// One part of a reading, named once: its bit and name, and how a test sees it. `items` writes what it
+// holds as texts (a token taken, "E='2 eV'" for an input placed, a doubt), `ordered` where they follow one
+// another in the order the steps add them (a doubt after the doubts before it); a step that adds to the
+// part keeps every item, one that replaces it drops or changes one. `clear` empties it in a state, and
+// `strip` takes a part the question gives out of a copy of the question's words: a step that does not
+// read the part does the same to the other parts either way.
+struct ReadingPartUse {
+    ReadingPart part;
+    std::string_view name;
+    void (*items)(const ReadingState&, std::vector<std::string>&) = nullptr;
+    bool ordered = false;
+    void (*clear)(ReadingState&) = nullptr;
+    void (*strip)(QuestionWords&) = nullptr;
+};
+extern const std::array<ReadingPartUse, 16> reading_parts;
 
 // A step of the list with what it reads and changes. `adds` gathers into a part and leaves what is there
 // (a token taken, an input placed where none is, a doubt or an unread value more); `replaces` may change

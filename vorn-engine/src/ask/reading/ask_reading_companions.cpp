@@ -323,7 +323,8 @@ void place(ProcedureReading& r, Companion& c) {
     const std::size_t i = *c.target;
     const InputSpec& input = r.capability.inputs[i];
     const Placement how = c.pair != nullptr ? Placement::written_out : Placement::by_words;
-    place_input_value(r, input, input_value_of(r, *c.written, input, how), c.written);
+    // Over an origin ("t = 0"), the value of its kind with a unit.
+    replace_input_value(r, input, input_value_of(r, *c.written, input, how), c.written);
     c.placed = true;
     if (c.pair == nullptr) {
         for (std::size_t k = c.written->number; k <= c.written->end && k < r.tokens.size(); ++k) r.used_tokens[k] = true;

@@ -138,10 +138,11 @@ bool number_fits(const ProcedureReading& r, const StatedNumber& n, const InputSp
 
 // A value that would be the input's but for what its digits or words say of it: a fraction for a whole
 // number ("n = 3/2"), what has decayed for what remains, a share for a count, a value outside the
-// input's range.
+// input's range, a value of another particle than the one asked about.
 bool misfits_only_by_its_value(ValueMisfit misfit) {
     return misfit == ValueMisfit::fraction_for_whole || misfit == ValueMisfit::gone ||
-           misfit == ValueMisfit::share_for_count || misfit == ValueMisfit::out_of_range;
+           misfit == ValueMisfit::share_for_count || misfit == ValueMisfit::out_of_range ||
+           misfit == ValueMisfit::another_thing;
 }
 
 // Whether the words around the number share a word with an output's meaning.
@@ -821,6 +822,13 @@ void read_stated_numbers(ProcedureReading& r) {
     for (std::size_t v : placed.open_values) {
         StatedNumber& n = numbers[v];
         const WrittenValue& w = n.value();
+        // A value of another particle waits for no input of this one.
+        if (of_another_thing(r, w)) {
+            add_doubt_once(r, another_thing_doubt(r, w));
+            ++r.candidate.unread;
+            r.unread_numbers.push_back(w.number);
+            continue;
+        }
         if (w.expression || n.difference || !w.unread_unit.empty() || w.percent > 0 || w.plain() || multiplies_symbol(r, w) ||
             is_compared_reference(r, w.number)) {
             ++r.candidate.unread;

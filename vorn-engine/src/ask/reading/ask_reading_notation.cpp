@@ -13,6 +13,7 @@
 #include "ask/words/ask_numbers.h"
 #include "ask/find/ask_index.h"
 #include "ask/reading/ask_reading.h"
+#include "engine/given.h"
 
 namespace vorn {
 
@@ -313,7 +314,18 @@ void place_lettered_pair(ProcedureReading& r, const std::array<const InputSpec*,
     for (std::size_t e = 0; e < 2; ++e) {
         for (std::size_t v = 0; v < 2; ++v) {
             const InputSpec& input = *inputs[2 * e + v];
-            place_input_value(r, input, script_input_value(r, *values[e][v], input), nullptr);
+            InputValue value = script_input_value(r, *values[e][v], input);
+            // A value a step before read otherwise (the bracket's projection) stays; where the two disagree,
+            // the question gives the input twice.
+            if (const auto held = r.inputs_read.find(input.symbol); held != r.inputs_read.end()) {
+                if (held->second != value) {
+                    r.candidate.doubts.push_back(text_of({input.symbol, " is given twice, as ", value_as_text(held->second),
+                                                          " and as ", value_as_text(value)}));
+                    ++r.candidate.unread;
+                }
+            } else {
+                place_input_value(r, input, std::move(value), nullptr);
+            }
             for (std::size_t k = letters[e].symbols[v]->first; k < values[e][v]->after; ++k) r.used_tokens[k] = true;
         }
     }

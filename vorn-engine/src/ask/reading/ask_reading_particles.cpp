@@ -95,7 +95,7 @@ AssertedParticles asserted_particles(const ProcedureReading& r, bool sided) {
             found.mentions.push_back(m);
             continue;
         }
-        const NameAssertion a = name_assertion(r, m.first, m.last, CaseForm::any_number, nullptr, true);
+        const NameAssertion a = name_assertion(r, m.first, m.last, CaseForm::any_number, QuantityRole::none, true);
         if (a.verdict == NameAssertion::Verdict::asserted) {
             found.mentions.push_back(m);
         } else if (a.verdict == NameAssertion::Verdict::unasserted && !found.unasserted) {
@@ -225,8 +225,16 @@ const WrittenValue* mass_written_after(const ProcedureReading& r, const Particle
         if (t.kind == TokenKind::Number) {
             const WrittenValue& w = r.question().written_value(k);
             if (w.expression || w.negative) return nullptr;
-            // A number in the unit an input's meaning names ("2.013553 u" of a nucleus's mass in u).
-            if (!w.unit) return names_an_inputs_unit(r, w) ? &w : nullptr;
+            // A number in the unit an input's meaning names ("2.013553 u" of a nucleus's mass in u); an energy
+            // without the power of c the capability's masses are written with ("a proton beam of 7 TeV") is
+            // the energy of what it follows, unless the words say it is its mass.
+            if (!w.unit) {
+                const bool energy = !unit_writes_power_of_c(written_unit_text(w)) &&
+                                    std::ranges::any_of(r.capability.inputs, [](const InputSpec& in) {
+                                        return in.role != QuantityRole::none && unit_writes_power_of_c(in.unit);
+                                    });
+                return names_an_inputs_unit(r, w) && (said_mass || !energy) ? &w : nullptr;
+            }
             const Dimension& dim = w.unit->unit.dim;
             return dim == mass_dimension() || (said_mass && dim == energy_dimension()) ? &w : nullptr;
         }
@@ -369,6 +377,9 @@ void read_named_particle_masses(ProcedureReading& r) {
         const auto read = r.inputs_read.find(mass->symbol);
         if (read == r.inputs_read.end()) {
             if (writes_a_mass(r)) return;
+            // The names are the capability's whether a mass is taken or not: they name no other one.
+            for (const ParticleMention& m : r.question().particles_named)
+                for (std::size_t k = m.first; k <= name_reach(r, m.last) && k < r.tokens.size(); ++k) r.used_tokens[k] = true;
             const AssertedParticles found = asserted_particles(r, false);
             if (found.mentions.empty()) doubt_unasserted_mass(r, *mass, found);
             if (const auto one = one_mass_named(r, found.mentions, kEveryParticle)) give_mass(r, *mass, *one);

@@ -346,7 +346,7 @@ void read_symbol_value(ProcedureReading& r, const SymbolPair& pair) {
     }
     if (input == nullptr) {
         if (auto given = given_in_symbol_unit(r, pair)) {
-            place_input_value(r, *given->first, std::move(given->second), nullptr);
+            replace_input_value(r, *given->first, std::move(given->second), nullptr);
             take_pair(r, pair);
             return;
         }
@@ -384,7 +384,7 @@ void read_symbol_value(ProcedureReading& r, const SymbolPair& pair) {
         ++r.candidate.unread;
     }
     const bool number = kind == TokenKind::Number && !in_symbol_unit;
-    place_input_value(r, *input, std::move(*v), number ? &r.question().written_value(value) : nullptr);
+    replace_input_value(r, *input, std::move(*v), number ? &r.question().written_value(value) : nullptr);
     take_pair(r, pair);
 }
 
@@ -418,7 +418,7 @@ void read_chained_values(ProcedureReading& r, std::span<const SymbolPair> pairs)
         if (r.tokens[end->value].kind != TokenKind::Number) continue;
         const WrittenValue& w = r.question().written_value(end->value);
         if (value_misfit(r, w, input) != ValueMisfit::none) continue;
-        place_input_value(r, input, input_value_of(r, w, input, Placement::written_out), &w);
+        replace_input_value(r, input, input_value_of(r, w, input, Placement::written_out), &w);
         take_pair(r, pair);
     }
 }
@@ -525,8 +525,9 @@ bool leave_open_beside_bare_values(ProcedureReading& r, const InputSpec& choice_
 struct CaseNaming {
     NameAssertion::Verdict verdict = NameAssertion::Verdict::asked;
     std::size_t from = 0, to = 0;
+    std::size_t name_first = 1, name_last = 0;  // the case's own words, none where it is not named
 };
-CaseNaming case_naming(const ProcedureReading& r, const CaseValue& c, const WordSet& own_words) {
+CaseNaming case_naming(const ProcedureReading& r, const CaseValue& c, QuantityRole role) {
     using Verdict = NameAssertion::Verdict;
     CaseNaming none;
     // The case's words, a hyphened word whole: its pieces follow it among the terms.
@@ -562,9 +563,9 @@ CaseNaming case_naming(const ProcedureReading& r, const CaseValue& c, const Word
             if (std::ranges::find(pieces, phrase.front()) == pieces.end()) continue;
             if (c.form == CaseForm::state && pieces.size() == 2 && pieces[1] == phrase.front() &&
                 (pieces[0] == "on" || pieces[0] == "at")) {
-                if (!asserted) asserted = CaseNaming{Verdict::asserted, k, k};
+                if (!asserted) asserted = CaseNaming{Verdict::asserted, k, k, k, k};
             } else {
-                unasserted = CaseNaming{Verdict::unasserted, k, k};
+                unasserted = CaseNaming{Verdict::unasserted, k, k, k, k};
             }
             continue;
         }
@@ -575,9 +576,10 @@ CaseNaming case_naming(const ProcedureReading& r, const CaseValue& c, const Word
             last = k + j;
         }
         if (!whole) continue;
-        const NameAssertion a = name_assertion(r, k, last, c.form, &own_words, false);
-        if (a.verdict == Verdict::unasserted) unasserted = CaseNaming{a.verdict, a.from, a.to};
-        if (a.verdict == Verdict::asserted && !asserted) asserted = CaseNaming{a.verdict, a.from, a.to};
+        const NameAssertion a = name_assertion(r, k, last, c.form, role, false);
+        if (a.verdict == Verdict::unasserted) unasserted = CaseNaming{a.verdict, a.from, a.to, k, name_reach(r, last)};
+        if (a.verdict == Verdict::asserted && !asserted)
+            asserted = CaseNaming{a.verdict, a.from, a.to, k, name_reach(r, last)};
         k = last;
     }
     return unasserted.value_or(asserted.value_or(none));
@@ -635,7 +637,7 @@ void place_named_cases(ProcedureReading& r, bool apart, bool take = true) {
         CaseNaming said, unsaid;
         bool several = false;
         for (const CaseValue& c : in.cases) {
-            const CaseNaming naming = case_naming(r, c, in.words);
+            const CaseNaming naming = case_naming(r, c, input.role);
             if (naming.verdict == Verdict::unasserted && denied == nullptr) {
                 denied = &c;
                 unsaid = naming;
@@ -645,6 +647,10 @@ void place_named_cases(ProcedureReading& r, bool apart, bool take = true) {
             named = &c;
             said = naming;
         }
+        // The case's words are this capability's whether its value is taken or not: they name no other one.
+        if (!apart)
+            for (const CaseNaming* n : {&said, &unsaid})
+                for (std::size_t t = n->name_first; t <= n->name_last && t < r.tokens.size(); ++t) r.used_tokens[t] = true;
         if (denied != nullptr) {
             if (!apart && !taken_apart)
                 r.candidate.doubts.push_back(text_of({"'", quoted_words(r.tokens, unsaid.from, unsaid.to), "' does not say the ",
@@ -776,6 +782,7 @@ ValueMisfit value_misfit(const ProcedureReading& r, const WrittenValue& w, const
     if (const ValueMisfit written = as_written ? misfit_as_written(r, w) : ValueMisfit::none; written != ValueMisfit::none)
         return written;
     if (w.expression || multiplies_symbol(r, w)) return ValueMisfit::expression;
+    if (of_another_thing(r, w)) return ValueMisfit::another_thing;
     if (!w.constant.empty() && !names_constant(w.constant, input.symbol, input.meaning)) return ValueMisfit::constant;
     // A plain number in the unit its input's meaning names, or one a power of ten away, is that number.
     const auto read = reading_in_named_unit(r, w, input);
@@ -840,11 +847,27 @@ std::string misfit_doubt(const ProcedureReading& r, const WrittenValue& w, const
     case ValueMisfit::units_of_two_choices:
         return inputs_of_unit_choice(r) + " are numbers in one unit, " + named_units(r, input) +
                ", and the question writes them in more than one";
+    case ValueMisfit::another_thing:
+        return another_thing_doubt(r, w);
     case ValueMisfit::bound:
     case ValueMisfit::unworked_multiple:
         return as_written_doubt(r, w, misfit);
     }
     return {};
+}
+
+bool of_another_thing(const ProcedureReading& r, const WrittenValue& w) {
+    const QuestionWords& q = r.question();
+    return q.any_value_of_another_thing && q.values_of_another_thing[q.written_index(w.number)] &&
+           input_of_role(r.capability, QuantityRole::particle_mass) != nullptr;
+}
+
+std::string another_thing_doubt(const ProcedureReading& r, const WrittenValue& w) {
+    const SentenceParts& parts = r.question().sentences;
+    const SentencePhrase& thing = parts.phrases[parts.value_thing(r.question().written_index(w.number))];
+    return text_of({written_value_text(r.tokens, w), " is said of '",
+                    quoted_words(r.tokens, thing.first, thing.head != kNoPhrase ? thing.head : thing.last),
+                    "', not of what the question asks about"});
 }
 
 void doubt_stated_constant(ProcedureReading& r, const WrittenValue& w) {
@@ -855,7 +878,13 @@ void doubt_stated_constant(ProcedureReading& r, const WrittenValue& w) {
                                  ", but this program uses its own exact value");
 }
 
-void place_input_value(ProcedureReading& r, const InputSpec& input, InputValue value, const WrittenValue* written) {
+bool place_input_value(ProcedureReading& r, const InputSpec& input, InputValue value, const WrittenValue* written) {
+    if (r.inputs_read.contains(input.symbol)) return false;
+    replace_input_value(r, input, std::move(value), written);
+    return true;
+}
+
+void replace_input_value(ProcedureReading& r, const InputSpec& input, InputValue value, const WrittenValue* written) {
     const std::size_t position = input_position(r.capability, input);
     if (position < 64) {
         const std::uint64_t bit = std::uint64_t{1} << position;
