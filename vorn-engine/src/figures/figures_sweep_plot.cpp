@@ -109,6 +109,7 @@ constexpr double kFootFactor = 10;
 // below the curve's largest value are checked, at their spot too, against a logarithmic view of the
 // values from kTopDecades below that largest value to it, and split where the function rises more than
 // kTopUnits above them there; below the pixel at most kTopFineSplits times. Nothing is cut for them.
+// Only where the top stands kPeakOverFloor times above the least of the curve's values.
 constexpr double kTopNearUnits = 2;
 constexpr double kTopDecades = 6;
 constexpr double kTopUnits = 2;
@@ -892,7 +893,8 @@ void Sweep::follow_tops(const PlotAxes& axes, std::uint64_t allowance) {
                 lo = std::min(lo, *v);
                 hi = std::max(hi, *v);
             }
-        if (!(lo > 0) || !(hi > lo) || !std::isfinite(hi)) continue;
+        // Only a top that stands far above the floor of the curve can hide between its samples.
+        if (!(lo > 0) || !std::isfinite(hi) || !(hi >= kPeakOverFloor * lo)) continue;
         const AxisSpec view{std::max(lo, hi * std::pow(10.0, -kTopDecades)), hi, kPlotBottom, kPlotTop, true};
         tops_[k] = TopView{view, in_plot(axis_map(*axes.y, hi))};
         any = true;
