@@ -618,6 +618,14 @@ TEST(SweepCurves, BarrierResonancesFollowTheClosedForm) {
         {0.0509066, 8.15604e-21, 4.811, 1.6726e-27, true, "a proton 12 ppm over a barrier: 65 resonances in the sweep over V0"},
         {21.5322, 3.44984e-18, 0.76441, 1.6726e-27, true, "a height at the particle's energy: 214 resonances"},
         {0.00423592, 6.78644e-22, 12.324, 6.6447e-27, true, "an alpha particle 38 ppm over a wide barrier: 96 resonances"},
+        // Sweeps over V0 drawn after the others, where a narrow resonance lay between two samples on its
+        // floor, its flanks a few units tall on a logarithmic axis over tens to hundreds of decades.
+        {0.105437, 1.68929e-20, 0.35784, 5.0472e-27, true, "the height at the energy: the first resonance once 12 units low"},
+        {154.349, 2.49105e-17, 0.28462, 6.6447e-27, true, "the user under the top: 23 of 425 resonances once missed"},
+        {1.47304, 2.31841e-19, 6.6686, 9.10938e-31, true, "an electron 2 % over the barrier: 3 of 11 once missed"},
+        {0.322293, 5.14369e-20, 0.48139, 1.6726e-27, true, "a proton 0.4 % over the barrier: 3 of 16 once missed"},
+        {0.756615, 1.21223e-19, 9.5339, 7.1984e-31, true, "a light particle a millionth under the top: 2 of 10 once missed"},
+        {5.39866, 8.64509e-19, 13.423, 9.10938e-31, true, "an electron 500 ppm over the barrier: 3 of 44 once missed"},
     };
     for (int k = 0; k <= 15; ++k)
         rows.push_back({1.91997, 3.0700e-19 + k * (3.0763e-19 - 3.0700e-19) / 15, 12.31, 1.6726e-27, false,

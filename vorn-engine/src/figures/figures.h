@@ -271,6 +271,9 @@ struct SweepBudget {
     // The count a stage may compute up to, so that its refinement leaves the sweeps after it their share
     // (what it does not spend passes on to them); no bound when absent.
     std::optional<std::uint64_t> stage_end;
+    // The sweep running now is the last that may draw: once its curves are settled, it may follow them with
+    // the evaluations left where they rise toward their tops (no sweep after it needs them).
+    bool last_sweep = false;
     SweepClock clock;
 };
 

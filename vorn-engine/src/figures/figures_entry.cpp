@@ -265,7 +265,9 @@ void run_figure_stages(SweepBudget& budget, const FigureSetting& setting, std::v
         const std::uint64_t r = remaining_evaluations(budget);
         const std::uint64_t points = std::min<std::uint64_t>(41, std::max(std::min<std::uint64_t>(r, 9), r * 2 / 5));
         const StageShare share(budget, axes.size() >= 2);
+        budget.last_sweep = axes.size() == 1;
         auto part = sweep_plot_figure(budget, context, axes.front(), points);
+        budget.last_sweep = false;
         if (part) s = 1;
         tried(axes.front(), part.has_value());
         push(std::move(part));
@@ -334,7 +336,9 @@ void run_figure_stages(SweepBudget& budget, const FigureSetting& setting, std::v
             break;
         }
         ++tries;
+        budget.last_sweep = true;
         auto part = sweep_plot_figure(budget, context, axes[k], std::min<std::uint64_t>(points, 29));
+        budget.last_sweep = false;
         const bool drew = part.has_value();
         tried(axes[k], drew);
         push(std::move(part));

@@ -102,6 +102,18 @@ constexpr std::uint64_t kEdgeShare = 4;  // of the evaluations left before the c
 // a check lies this many times off the segment's geometric mean there, is split, however flat it is drawn.
 constexpr double kFootUnits = 4;
 constexpr double kFootFactor = 10;
+// Once a curve of positive values is settled, the evaluations left follow it where it rises toward its
+// largest value: a peak narrower than its segment leaves both ends on the floor, and a check there may
+// agree with the plot by chance, more so on a logarithmic axis over many decades, where the top few
+// decades of a curve are a few units tall. Those segments that the plot draws more than kTopNearUnits
+// below the curve's largest value are checked, at their spot too, against a logarithmic view of the
+// values from kTopDecades below that largest value to it, and split where the function rises more than
+// kTopUnits above them there; below the pixel at most kTopFineSplits times. Nothing is cut for them.
+// Only where the top stands kPeakOverFloor times above the least of the curve's values.
+constexpr double kTopNearUnits = 2;
+constexpr double kTopDecades = 6;
+constexpr double kTopUnits = 2;
+constexpr int kTopFineSplits = 8;
 
 struct SweepSample {
     double x = 0;
@@ -347,6 +359,8 @@ private:
         double miss = 0;
         bool narrow = false;  // below the pixel
         bool steep = false;   // below the pixel and taller than a jump could hide in
+        bool below_top = false;  // drawn below the curve's largest value, while the rises to it are followed
+        bool rises = false;      // and the function rises toward that value above it
     };
     // Whether the values at the ends, the check and the spot of segment i rise (or fall) in the order of
     // their places, as a steep part of a curve does and a swing does not.
@@ -386,6 +400,9 @@ private:
     bool refine_round(const PlotAxes& axes, std::uint64_t& allowance);
     std::pair<std::size_t, std::size_t> settled_run(const PlotAxes& axes) const;
     bool zoom(const PlotAxes& axes, std::uint64_t& allowance);
+    // The rises toward each curve's largest value followed with the evaluations left, on the axes the
+    // curves are settled on.
+    void follow_tops(const PlotAxes& axes, std::uint64_t allowance);
     // How far the first series drawn over segment i rises, in document units inside the plot.
     double rise(const PlotAxes& axes, std::size_t i) const;
     // Whether a steep segment below the pixel meets another one that turns back at a value inside the
@@ -418,6 +435,13 @@ private:
     bool zoomable_ = true;           // the range may still narrow around the user's value
     bool swinging_ = false;          // the last round found the curve swinging below the pixel there
     double zoom_units_ = kZoomUnits; // and how far on either side of it the range is to reach
+    // While the rises toward the tops are followed: for each series, the logarithmic view of its top
+    // decades and where the plot draws its largest value; nothing for a series with other values.
+    struct TopView {
+        AxisSpec view;
+        double drawn_top;
+    };
+    std::vector<std::optional<TopView>> tops_;
 };
 
 // The numbers a sweep writes in its point label and caption: the ends of the answered range, the user's
@@ -539,7 +563,8 @@ Sweep::Judged Sweep::judge(const PlotAxes& axes, std::size_t i, const SweepSampl
     const double A = axis_map(axes.x, a.x), B = axis_map(axes.x, b.x);
     const bool narrow = std::isfinite(A) && std::isfinite(B) && std::fabs(B - A) <= kPixelUnits;
     bool drawn = false, boundary = false, held = false, lacks = false, steep = false, hidden = false;
-    double miss = 0;
+    bool below_top = false, rises = false;
+    double miss = 0, top_miss = 0;
     // The shading over the segment changes at its middle, from the text of one end to that of the other:
     // the function there has one of them, or the shading hides a text between.
     if (shading_ && a.label && b.label) {
@@ -575,6 +600,17 @@ Sweep::Judged Sweep::judge(const PlotAxes& axes, std::size_t i, const SweepSampl
         // Where the check lies along the segment as drawn, as a fraction of the way.
         const double t = std::isfinite(A) && std::isfinite(B) && B != A ? (C - A) / (B - A) : 0.5;
         hidden = hidden || (!narrow && !axes.y->log && hides_turns(*axes.y, *va, *vb, *vc, t));
+        if (k < tops_.size() && tops_[k] && std::max(ca, cb) > tops_[k]->drawn_top + kTopNearUnits) {
+            // Where the function rises above the segment toward the top, in the view of the top decades.
+            below_top = true;
+            const AxisSpec& view = tops_[k]->view;
+            const auto at_view = [&](double v) { return v > 0 ? in_plot(axis_map(view, v)) : double(kPlotBottom); };
+            const double ta = at_view(*va), tb = at_view(*vb), rise = ta + std::clamp(t, 0.0, 1.0) * (tb - ta) - at_view(*vc);
+            if (rise > kTopUnits) {
+                rises = true;
+                top_miss = std::max(top_miss, rise);
+            }
+        }
         if (narrow) {
             // Below the pixel the segment shows whatever the function does within its height: a steep
             // rise, or a vertical tangent. One place can lie within it by chance where the function swings,
@@ -602,7 +638,8 @@ Sweep::Judged Sweep::judge(const PlotAxes& axes, std::size_t i, const SweepSampl
         return {Verdict::Fails, miss, narrow};
     }
     if (held) return {Verdict::Holds, miss, narrow};
-    return {Verdict::Passes, miss, narrow, steep};
+    if (rises) return {Verdict::Fails, top_miss, narrow, steep, below_top, true};
+    return {Verdict::Passes, miss, narrow, steep, below_top};
 }
 
 bool Sweep::rises_in_order(const PlotAxes& axes, std::size_t i) const {
@@ -631,7 +668,7 @@ Sweep::Judged Sweep::verdict(const PlotAxes& axes, std::size_t i, double toleran
     if (s.lift) return {Verdict::Undrawn};
     const Judged first = judge(axes, i, s.check ? &*s.check : nullptr, tolerance);
     if (s.through && first.verdict == Verdict::Holds && first.narrow) return {Verdict::Passes, first.miss, true};
-    if (first.verdict != Verdict::Passes || !(first.steep || spotted(i))) return first;
+    if (first.verdict != Verdict::Passes || !(first.steep || first.below_top || spotted(i))) return first;
     if (!s.spot) return {Verdict::Unspotted};
     if (first.steep && (!rises_in_order(axes, i) || turns_beside(axes, i))) return {Verdict::Fails, INFINITY, true};
     // The text of the far end at the nearer of the two places and that of the near end at the farther
@@ -703,6 +740,12 @@ bool Sweep::refine_round(const PlotAxes& axes, std::uint64_t& allowance) {
             else left_open = --left > 0;
         };
         auto end_side = [&] { (outwards_right ? right_open : left_open) = false; };
+        // Past what the plot settled, a piece that cannot be followed further is left as drawn and the
+        // rest of its side still followed.
+        auto give_up = [&] {
+            if (tops_.empty()) end_side();
+            else advance();
+        };
         Segment& s = segments_[i];
         const Judged judged = verdict(axes, i);
         switch (judged.verdict) {
@@ -742,16 +785,23 @@ bool Sweep::refine_round(const PlotAxes& axes, std::uint64_t& allowance) {
         case Verdict::Fails:
             // Below the pixel a swing beyond the segment's height is split into pieces that show it, but
             // not again and again: that is more than the plot can show.
-            if (judged.narrow && s.fine >= kFineSplits) {
+            if (judged.narrow && judged.rises) {
+                // A rise toward the top below the pixel is split until it shows; past that it is drawn
+                // as it is, which the plot settled.
+                if (s.fine >= kTopFineSplits) {
+                    advance();
+                    continue;
+                }
+            } else if (judged.narrow && s.fine >= kFineSplits) {
                 s.unresolved = s.small = true;
-                end_side();
+                give_up();
                 continue;
             }
             break;
         }
         if (s.depth >= kMaxDepth) {
             s.unresolved = true;
-            end_side();
+            give_up();
             continue;
         }
         // Parts that cannot be checked would only be cut away: without evaluations the side ends here.
@@ -831,6 +881,31 @@ bool Sweep::zoom(const PlotAxes& axes, std::uint64_t& allowance) {
     for (Segment& segment : segments_) segment = fresh_segment(0, 0, false);
     ++zooms_;
     return true;
+}
+
+void Sweep::follow_tops(const PlotAxes& axes, std::uint64_t allowance) {
+    tops_.assign(axis_.series.size(), std::nullopt);
+    bool any = false;
+    for (std::size_t k = 0; k < axis_.series.size(); ++k) {
+        double lo = INFINITY, hi = -INFINITY;
+        for (const SweepSample& s : samples)
+            if (const auto& v = s.values[k]) {
+                lo = std::min(lo, *v);
+                hi = std::max(hi, *v);
+            }
+        // Only a top that stands far above the floor of the curve can hide between its samples.
+        if (!(lo > 0) || !std::isfinite(hi) || !(hi >= kPeakOverFloor * lo)) continue;
+        const AxisSpec view{std::max(lo, hi * std::pow(10.0, -kTopDecades)), hi, kPlotBottom, kPlotTop, true};
+        tops_[k] = TopView{view, in_plot(axis_map(*axes.y, hi))};
+        any = true;
+    }
+    // What the plot settled stays: the range neither narrows nor is cut for what the tops need.
+    const bool zoomable = zoomable_, was_stopped = stopped;
+    zoomable_ = false;
+    for (int round = 0; any && round < kFollowRounds && refine_round(axes, allowance); ++round) {}
+    zoomable_ = zoomable;
+    stopped = was_stopped;
+    tops_.clear();
 }
 
 bool Sweep::swings_near(const PlotAxes& axes) {
@@ -981,6 +1056,7 @@ Sweep::Followed Sweep::follow(std::size_t n) {
             lifted = lifted || segments_[i].lift;
             joined = joined || verdict(axes, i, kKeepUnits).verdict == Verdict::Passes;
         }
+        if (curves_ && (joined || !lifted) && budget_.last_sweep) follow_tops(axes, allowance + reserve);
         break;
     }
     std::vector<SweepSample> with_lifts;
