@@ -200,7 +200,17 @@ TEST(FormulaRandom, ThroughTheJsonEntry) {
             if (!first) request += ", ";
             first = false;
             const double v = r.finite_value();
-            request += std::string("\"") + name + "\": " + (r.chance(0.5) ? write_json(Json::number(v)) : "\"" + format_significant(17, v) + "\"");
+            // Appended piece by piece: g++ 12 warns falsely on "literal" + std::string&& here.
+            request += '"';
+            request += name;
+            request += "\": ";
+            if (r.chance(0.5)) {
+                request += write_json(Json::number(v));
+            } else {
+                request += '"';
+                request += format_significant(17, v);
+                request += '"';
+            }
         }
         request += "}";
         if (r.chance(0.3)) request += std::string(R"(, "target": ")") + kNames[r.below(std::size(kNames))] + "\"";

@@ -547,7 +547,10 @@ TEST_F(Sweep, ACurveTooFineIsSweptAgainOverAFewSwings) {
         ASSERT_EQ(recorder.drawn.size(), 1u);
         const DrawnSweep& sweep = recorder.drawn.front();
         EXPECT_EQ(sweep.axis.unit, c.unit);
-        EXPECT_NE(part->body.find("(" + std::string(c.unit) + ")</text>"), std::string::npos) << "the x axis names it";
+        std::string axis_title_end = "(";  // built by appends: g++ 12 warns falsely on "(" + std::string&&
+        axis_title_end += c.unit;
+        axis_title_end += ")</text>";
+        EXPECT_NE(part->body.find(axis_title_end), std::string::npos) << "the x axis names it";
         const double period = 2 * std::numbers::pi / kOmega / c.scale;
         const double first = sweep.curves.front().points.front().x, last = sweep.curves.front().points.back().x;
         EXPECT_GE(last - first, 1.5 * period) << "a few periods";
