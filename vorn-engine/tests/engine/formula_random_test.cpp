@@ -178,6 +178,10 @@ TEST(FormulaRandom, Solver) {
 }
 
 // Random relations written into a package, read by the loader and computed through the JSON entry.
+// g++ 12 inlines the strings built here far enough to warn falsely of a memcpy beyond any object's size
+// (its known -Wstringop-overflow fault with std::string); the pop keeps the rest of a unity batch warned.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wstringop-overflow"
 TEST(FormulaRandom, ThroughTheJsonEntry) {
     Random r(4242);
     const char* const kOutcomes[] = {"SOLVED",         "INVALID_INPUT", "NEEDS_INPUT", "INTERNAL_ERROR",
@@ -200,17 +204,7 @@ TEST(FormulaRandom, ThroughTheJsonEntry) {
             if (!first) request += ", ";
             first = false;
             const double v = r.finite_value();
-            // Appended piece by piece: g++ 12 warns falsely on "literal" + std::string&& here.
-            request += '"';
-            request += name;
-            request += "\": ";
-            if (r.chance(0.5)) {
-                request += write_json(Json::number(v));
-            } else {
-                request += '"';
-                request += format_significant(17, v);
-                request += '"';
-            }
+            request += std::string("\"") + name + "\": " + (r.chance(0.5) ? write_json(Json::number(v)) : "\"" + format_significant(17, v) + "\"");
         }
         request += "}";
         if (r.chance(0.3)) request += std::string(R"(, "target": ")") + kNames[r.below(std::size(kNames))] + "\"";
@@ -230,6 +224,7 @@ TEST(FormulaRandom, ThroughTheJsonEntry) {
         }
     }
 }
+#pragma GCC diagnostic pop
 
 }  // namespace
 
