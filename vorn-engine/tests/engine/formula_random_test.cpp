@@ -179,9 +179,10 @@ TEST(FormulaRandom, Solver) {
 
 // Random relations written into a package, read by the loader and computed through the JSON entry.
 // g++ 12 inlines the strings built here far enough to warn falsely of a memcpy beyond any object's size
-// (its known -Wstringop-overflow fault with std::string); the pop keeps the rest of a unity batch warned.
+// (its known -Wstringop-overflow and -Wrestrict faults with std::string); the pop keeps the rest of a unity batch warned.
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wstringop-overflow"
+#pragma GCC diagnostic ignored "-Wrestrict"
 TEST(FormulaRandom, ThroughTheJsonEntry) {
     Random r(4242);
     const char* const kOutcomes[] = {"SOLVED",         "INVALID_INPUT", "NEEDS_INPUT", "INTERNAL_ERROR",
