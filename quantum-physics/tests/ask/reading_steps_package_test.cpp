@@ -194,27 +194,32 @@ void add_fault(std::vector<std::string>& faults, std::string line) {
 }
 
 // What the steps change beside what they declare, one line each, reading every question against every
-// capability step by step; and the parts each step was seen to change.
+// capability step by step; and the parts each step was seen to change. The steps run once; each list of
+// declarations of them (the list as it stands and copies with a declaration left out) judges what they
+// did, so that checking a copy costs no second reading.
 struct Undeclared {
     std::vector<std::string> faults;
     std::vector<ReadingParts> seen;
 };
-Undeclared undeclared_changes(std::span<const ReadingStepUse> steps) {
-    Undeclared out{{}, std::vector<ReadingParts>(steps.size(), 0)};
+std::vector<Undeclared> undeclared_changes(std::span<const std::span<const ReadingStepUse>> lists) {
+    const std::span<const ReadingStepUse> steps = lists.front();
+    std::vector<Undeclared> out(lists.size(), Undeclared{{}, std::vector<ReadingParts>(steps.size(), 0)});
     read_each_question([&](const SearchIndex& index, const ModelRegistry& registry, const ProcedureSpec& capability,
                            const QuestionWords& words) {
         ProcedureReading r(index, registry, capability, words);
         Snapshot before = snapshot(r);
         for (std::size_t s = 0; s < steps.size(); ++s) {
-            const ReadingStepUse& use = steps[s];
-            use.step(r);
+            steps[s].step(r);
             Snapshot after = snapshot(r);
-            const Changed c = changed(capability, before, after, use.replaces);
-            if (const ReadingParts extra = c.added & ~(use.adds | use.replaces))
-                add_fault(out.faults, std::string(use.name) + " adds to " + std::to_string(extra));
-            if (const ReadingParts extra = c.replaced & ~use.replaces)
-                add_fault(out.faults, std::string(use.name) + " replaces " + std::to_string(extra));
-            out.seen[s] |= c.added | c.replaced;
+            for (std::size_t l = 0; l < lists.size(); ++l) {
+                const ReadingStepUse& use = lists[l][s];
+                const Changed c = changed(capability, before, after, use.replaces);
+                if (const ReadingParts extra = c.added & ~(use.adds | use.replaces))
+                    add_fault(out[l].faults, std::string(use.name) + " adds to " + std::to_string(extra));
+                if (const ReadingParts extra = c.replaced & ~use.replaces)
+                    add_fault(out[l].faults, std::string(use.name) + " replaces " + std::to_string(extra));
+                out[l].seen[s] |= c.added | c.replaced;
+            }
             before = std::move(after);
         }
     });
@@ -224,16 +229,19 @@ Undeclared undeclared_changes(std::span<const ReadingStepUse> steps) {
 // What the steps read beside what they declare, one line each: each step run again on its state with each
 // part it does not declare emptied (a part the question gives taken out of a copy of its words) does the
 // same; and a step that takes tokens takes none a step before it took. Read over the wordings above
-// against every capability and, with `documented`, the documented questions against their own.
-std::vector<std::string> undeclared_reads(std::span<const ReadingStepUse> steps, bool documented) {
-    std::vector<std::string> faults;
+// against every capability and the documented questions against their own. As above, the steps run
+// once and every list of declarations judges them; a part is emptied where any list leaves it undeclared.
+std::vector<std::vector<std::string>> undeclared_reads(std::span<const std::span<const ReadingStepUse>> lists) {
+    const std::span<const ReadingStepUse> steps = lists.front();
+    std::vector<std::vector<std::string>> faults(lists.size());
     const ModelRegistry& registry = quantum_physics::model_registry();
     const auto index = search_index_for_model(registry);
     std::vector<std::pair<std::string, std::string>> reads;  // question, capability key ("" for all)
     for (std::string_view w : kWordings) reads.emplace_back(std::string(w), "");
     for (const Json& form : registry.forms)
-        if (const Json* key = form.find("key"); documented && key != nullptr && key->is_string())
+        if (const Json* key = form.find("key"); key != nullptr && key->is_string())
             reads.emplace_back(form.find("q")->text(), key->text());
+    std::vector<ReadingParts> declared(lists.size());
     for (const auto& [q, key] : reads) {
         const AskedWords asked(q, *index);
         const QuestionWords& words = asked.words;
@@ -246,38 +254,93 @@ std::vector<std::string> undeclared_reads(std::span<const ReadingStepUse> steps,
         for (const ProcedureSpec& capability : registry.procedures) {
             if (!key.empty() && capability.key != key) continue;
             ProcedureReading r(*index, registry, capability, words);
-            for (const ReadingStepUse& use : steps) {
+            for (std::size_t s = 0; s < steps.size(); ++s) {
                 const ReadingState state = r;
                 const Snapshot before = snapshot(r);
-                use.step(r);
+                steps[s].step(r);
                 const Snapshot after = snapshot(r);
-                const ReadingParts declared = use.reads | use.whole | part_question;
+                for (std::size_t l = 0; l < lists.size(); ++l)
+                    declared[l] = lists[l][s].reads | lists[l][s].whole | part_question;
+                const auto undeclared_by_any = [&](ReadingPart part) {
+                    return std::ranges::any_of(declared, [&](ReadingParts d) { return !(d & part); });
+                };
                 const auto rerun = [&](const ReadingPartUse& part, const QuestionWords& over) {
                     ProcedureReading again(*index, registry, capability, over);
                     static_cast<ReadingState&>(again) = state;
                     if (part.clear != nullptr) part.clear(again);
                     const Snapshot emptied = snapshot(again);
-                    use.step(again);
-                    if (!(declared & part.part) && !does_the_same(part, before, after, emptied, snapshot(again)))
-                        add_fault(faults, std::string(use.name) + " reads " + std::string(part.name));
+                    steps[s].step(again);
+                    const Snapshot after_emptied = snapshot(again);
+                    const bool same = !undeclared_by_any(part.part) || does_the_same(part, before, after, emptied, after_emptied);
                     // Tokens it takes that a step before it took: it must read them, and pass them over.
+                    bool took_taken = false;
                     if (part.part == part_tokens) {
                         const Items& held = before[part_index(part_tokens)];
-                        const Effect taken = effect_on(part, emptied[part_index(part_tokens)], snapshot(again)[part_index(part_tokens)]);
-                        if (!(use.reads & part_tokens) &&
-                            std::ranges::any_of(taken.added, [&](const std::string& t) { return std::ranges::binary_search(held, t); }))
-                            add_fault(faults, std::string(use.name) + " takes tokens a step before it took");
+                        const Effect taken = effect_on(part, emptied[part_index(part_tokens)], after_emptied[part_index(part_tokens)]);
+                        took_taken = std::ranges::any_of(taken.added, [&](const std::string& t) { return std::ranges::binary_search(held, t); });
+                    }
+                    for (std::size_t l = 0; l < lists.size(); ++l) {
+                        const ReadingStepUse& use = lists[l][s];
+                        if (!(declared[l] & part.part) && !same)
+                            add_fault(faults[l], std::string(use.name) + " reads " + std::string(part.name));
+                        if (took_taken && !(use.reads & part_tokens))
+                            add_fault(faults[l], std::string(use.name) + " takes tokens a step before it took");
                     }
                 };
                 for (const ReadingPartUse& part : reading_parts) {
-                    if (part.clear != nullptr && (!(declared & part.part) || part.part == part_tokens)) rerun(part, words);
+                    if (part.clear != nullptr && (undeclared_by_any(part.part) || part.part == part_tokens)) rerun(part, words);
                 }
                 for (const auto& [part, over] : stripped)
-                    if (!(declared & part->part)) rerun(*part, over);
+                    if (undeclared_by_any(part->part)) rerun(*part, over);
             }
         }
     }
     return faults;
+}
+
+using StepList = std::array<ReadingStepUse, reading_steps.size()>;
+
+ReadingStepUse& step_named(StepList& steps, std::string_view name) {
+    return *std::ranges::find(steps, name, &ReadingStepUse::name);
+}
+
+// The number step without its doubts and waiting values, the assembly without the inputs it takes away.
+StepList with_changes_left_out() {
+    StepList steps = reading_steps;
+    step_named(steps, "read_stated_numbers").adds &= ~(part_doubts | part_waiting);
+    step_named(steps, "assemble_inputs").replaces = 0;
+    return steps;
+}
+
+// The number step without the tokens taken before it and the inputs placed, the named cases without the
+// parts of the sentence, the assembly without the inputs it reads whole.
+StepList with_reads_left_out() {
+    StepList steps = reading_steps;
+    step_named(steps, "read_stated_numbers").reads &= ~part_tokens;
+    step_named(steps, "read_named_case_values").reads &= ~part_sentences;
+    step_named(steps, "assemble_inputs").reads &= ~part_inputs;
+    step_named(steps, "assemble_inputs").whole &= ~part_inputs;
+    return steps;
+}
+
+// The readings are shared by the tests below, which run in one process (their own CTest entry): the
+// list as it stands first, the copy with declarations left out second.
+const std::vector<Undeclared>& changes_found() {
+    static const std::vector<Undeclared> found = [] {
+        const StepList left_out = with_changes_left_out();
+        const std::array<std::span<const ReadingStepUse>, 2> lists{reading_steps, left_out};
+        return undeclared_changes(lists);
+    }();
+    return found;
+}
+
+const std::vector<std::vector<std::string>>& reads_found() {
+    static const std::vector<std::vector<std::string>> found = [] {
+        const StepList left_out = with_reads_left_out();
+        const std::array<std::span<const ReadingStepUse>, 2> lists{reading_steps, left_out};
+        return undeclared_reads(lists);
+    }();
+    return found;
 }
 
 }  // namespace
@@ -286,7 +349,7 @@ std::vector<std::string> undeclared_reads(std::span<const ReadingStepUse> steps,
 // and the questions reach far enough that each step's changes are seen, so that no declaration goes
 // unchecked.
 TEST(ReadingStepsOfTheModel, EachStepChangesOnlyWhatItDeclares) {
-    const Undeclared found = undeclared_changes(reading_steps);
+    const Undeclared& found = changes_found()[0];
     EXPECT_TRUE(found.faults.empty()) << testing::PrintToString(found.faults);
     for (std::size_t s = 0; s < reading_steps.size(); ++s)
         EXPECT_NE(found.seen[s], 0u) << reading_steps[s].name << " changed nothing in any question";
@@ -295,20 +358,14 @@ TEST(ReadingStepsOfTheModel, EachStepChangesOnlyWhatItDeclares) {
 // Each step reads no part it does not declare, and takes no token a step before it took without reading
 // the tokens.
 TEST(ReadingStepsOfTheModel, EachStepReadsOnlyWhatItDeclares) {
-    const std::vector<std::string> faults = undeclared_reads(reading_steps, true);
+    const std::vector<std::string>& faults = reads_found()[0];
     EXPECT_TRUE(faults.empty()) << testing::PrintToString(faults);
 }
 
 // A declaration that leaves out what its step changes is caught: the number step without its doubts
 // and waiting values, the assembly without the inputs it takes away.
 TEST(ReadingStepsOfTheModel, AStepThatChangesMoreThanItSaysIsNamed) {
-    auto steps = reading_steps;
-    const auto at = [&](std::string_view name) -> ReadingStepUse& {
-        return *std::ranges::find(steps, name, &ReadingStepUse::name);
-    };
-    at("read_stated_numbers").adds &= ~(part_doubts | part_waiting);
-    at("assemble_inputs").replaces = 0;
-    const std::vector<std::string> faults = undeclared_changes(steps).faults;
+    const std::vector<std::string>& faults = changes_found()[1].faults;
     const auto named = [&](std::string_view step, const char* how) {
         return std::ranges::any_of(faults, [&](const std::string& f) { return f.starts_with(std::string(step) + " " + how); });
     };
@@ -321,15 +378,7 @@ TEST(ReadingStepsOfTheModel, AStepThatChangesMoreThanItSaysIsNamed) {
 // before it and the inputs placed, the named cases without the parts of the sentence, the assembly
 // without the inputs it reads whole.
 TEST(ReadingStepsOfTheModel, AStepThatReadsMoreThanItSaysIsNamed) {
-    auto steps = reading_steps;
-    const auto at = [&](std::string_view name) -> ReadingStepUse& {
-        return *std::ranges::find(steps, name, &ReadingStepUse::name);
-    };
-    at("read_stated_numbers").reads &= ~part_tokens;
-    at("read_named_case_values").reads &= ~part_sentences;
-    at("assemble_inputs").reads &= ~part_inputs;
-    at("assemble_inputs").whole &= ~part_inputs;
-    const std::vector<std::string> faults = undeclared_reads(steps, false);
+    const std::vector<std::string>& faults = reads_found()[1];
     for (const char* fault : {"read_stated_numbers reads tokens", "read_stated_numbers takes tokens a step before it took",
                               "read_named_case_values reads sentences", "assemble_inputs reads inputs"})
         EXPECT_TRUE(std::ranges::find(faults, fault) != faults.end()) << fault << " in " << testing::PrintToString(faults);
