@@ -508,6 +508,11 @@ std::optional<ShowingUnit> unit_showing(std::string_view typed, double reach);
 // another name of one), and else takes the largest of them it reaches once; another quantity takes a
 // prefix of its base unit (unit_showing). Nothing where the typed unit serves.
 std::optional<ShowingUnit> unit_reading(std::string_view typed, double reach);
+// The unit a time reaching `reach` (in `unit`) is shown in on a plot, where the values are divided for the
+// picture only: unit_reading's, and beyond a thousand years thousands, millions or billions of them
+// ("kyr", "Myr", "Gyr"), names no input is written or computed in. Nothing where `unit` is no time or
+// serves.
+std::optional<ShowingUnit> time_shown(std::string_view unit, double reach);
 
 // ---- Logic texts ---------------------------------------------------------------------------------------
 
