@@ -892,6 +892,13 @@ double left_inside_picture(double left, double width);
 // Whether two boxes share more than an edge.
 bool boxes_meet(const TextBox& a, const TextBox& b);
 
+// A legend whose labels the rows above the plot cannot hold whole, inside the plot as a sweep's is: every
+// label whole (its words wrapped where the picture is too narrow for one), in the corner that covers least
+// of what the plot draws (outlines and curves as points in document units, joined in order, and dots).
+// The box it covers.
+TextBox draw_legend_inside(std::string& body, std::span<const LegendEntry> entries,
+                           std::span<const std::vector<DocPoint>> outlines, std::span<const DocPoint> dots);
+
 // The text when it has at most `max_chars` characters and is at most `width` wide; otherwise its
 // longest cut by truncate_label that keeps within both; the empty text when not even "..." does.
 std::string fit_text(const TextFont& font, std::string_view text, double width,
