@@ -140,35 +140,24 @@ bool takes_dimensions(const CapabilityWords& cw, std::span<const Dimension> stat
     return true;
 }
 
-// Whether the question asks for a result of the capability that its reading named none of: by an output's
-// symbol, or by the head noun of an output of a kind asked ("the activity" of two activities alike).
-bool gives_result_asked(const CapabilityWords& cw, const QuestionWords& words) {
-    if (words.asked_symbol && look_up_symbol(cw.symbols, *words.asked_symbol).kind == SymbolMatch::Kind::output) return true;
-    return !words.asked_noun.empty() && std::ranges::any_of(cw.outputs, [&](const OutputWords& out) {
-        return std::ranges::find(words.asked_dims, out.value_dim) != words.asked_dims.end() &&
-               std::ranges::find(out.heads, words.asked_noun) != out.heads.end();
-    });
-}
-
 // Whether a reading may answer the question by the quantities it states and asks: the capability is named,
 // fits every value stated and every input it needs by their kinds, or is given every input it needs (a
-// value left over may belong to nothing). Else it must give the kind asked; of a quantity asked with a
-// dimension, it must also take every value stated by its kind, placing one where a value with a
-// dimension is stated, or read the result asked by its words or symbol and take a value stated by its
-// kind. A pure number asked (a probability, a factor) or stated alone is given and taken by most
-// capabilities: it tells none out.
-bool may_answer_by_kind(const AskCandidate& c, const CapabilityWords* cw, const QuestionWords& words,
-                        std::span<const Dimension> stated, bool dimension_asked) {
+// value left over may belong to nothing). Else it must give the kind asked and, of a quantity asked with
+// a dimension where a value with a dimension is stated, place a value stated, have an input of the kind
+// of one, or read the result asked by its words and leave no value over (a value stated may be another
+// of its results): a capability that relates none of the quantities stated computes something else. A pure number
+// asked (a probability, a factor) or stated alone is given and taken by most capabilities: it tells none
+// out.
+bool may_answer_by_kind(const AskCandidate& c, const CapabilityWords* cw, std::span<const Dimension> stated,
+                        bool dimension_asked) {
     if (c.named || c.fits_by_kind()) return true;
     const bool gives = c.asked_kind != AskCandidate::AskedKind::not_given;
     if (c.open_by_kind == 0 && (gives || c.values_taken > 0)) return true;
     if (!gives) return false;
-    if (!dimension_asked || cw == nullptr) return true;
-    const bool dimension_stated = std::ranges::any_of(stated, [](const Dimension& dim) { return !dim.is_dimensionless(); });
-    if (c.unplaced_by_kind == 0 && (c.values_taken > 0 || !dimension_stated)) return true;
-    const auto takes = [&](const Dimension& dim) { return takes_dimensions(*cw, std::span(&dim, 1)); };
-    return (c.target || gives_result_asked(*cw, words)) &&
-           (c.unplaced_by_kind == 0 || stated.empty() || std::ranges::any_of(stated, takes));
+    if (!dimension_asked || cw == nullptr || c.values_taken > 0 || (c.target && c.unplaced_by_kind == 0)) return true;
+    const auto takes = [&](const Dimension& dim) { return !dim.is_dimensionless() && takes_dimensions(*cw, std::span(&dim, 1)); };
+    return std::ranges::none_of(stated, [](const Dimension& dim) { return !dim.is_dimensionless(); }) ||
+           std::ranges::any_of(stated, takes);
 }
 
 // Whether a capability's inputs take values of all these dimensions, one input each, and a level where the
@@ -407,7 +396,7 @@ AskReply ask_in_words(const ModelRegistry& registry, std::string_view question) 
     const auto answers_by_kind = [&](const AskCandidate& c) {
         const auto found = index->reading_words_by_key.find(c.key);
         return may_answer_by_kind(c, found == index->reading_words_by_key.end() ? nullptr : &index->reading_words[found->second],
-                                  words, stated, dimension_asked);
+                                  stated, dimension_asked);
     };
     // Where the asked kind is known, none answers the question, whatever its words share with the
     // capabilities, when none of the readings gives the kind asked, is named or fits by kind, or none may
