@@ -145,9 +145,9 @@ bool takes_dimensions(const CapabilityWords& cw, std::span<const Dimension> stat
 // value left over may belong to nothing). Else it must give the kind asked and, of a quantity asked with
 // a dimension where a value with a dimension is stated, place a value stated, have an input of the kind
 // of one, or read the result asked by its words and leave no value over (a value stated may be another
-// of its results): a capability that relates none of the quantities stated computes something else. A pure number
-// asked (a probability, a factor) or stated alone is given and taken by most capabilities: it tells none
-// out.
+// of its results): a capability that relates none of the quantities stated computes something else. A
+// pure number asked (a probability, a factor) or stated alone is given and taken by most capabilities:
+// it tells none out.
 bool may_answer_by_kind(const AskCandidate& c, const CapabilityWords* cw, std::span<const Dimension> stated,
                         bool dimension_asked) {
     if (c.named || c.fits_by_kind()) return true;
