@@ -126,6 +126,40 @@ std::vector<Dimension> stated_dimensions(const QuestionWords& words) {
     return dims;
 }
 
+// Whether a capability's number inputs take values of all these dimensions, one input each.
+bool takes_dimensions(const CapabilityWords& cw, std::span<const Dimension> stated) {
+    std::vector<bool> taken(cw.inputs.size(), false);
+    for (const Dimension& dim : stated) {
+        bool found = false;
+        for (std::size_t k = 0; k < cw.inputs.size() && !found; ++k) {
+            if (taken[k] || !is_number_input_type(cw.capability->inputs[k].type) || cw.inputs[k].value_dim != dim) continue;
+            taken[k] = found = true;
+        }
+        if (!found) return false;
+    }
+    return true;
+}
+
+// Whether a reading may answer the question by the quantities it states and asks: the capability is named,
+// fits every value stated and every input it needs by their kinds, or is given every input it needs (a
+// value left over may belong to nothing). Else it must give the kind asked and, of a quantity asked with
+// a dimension where a value with a dimension is stated, place a value stated, have an input of the kind
+// of one, or read the result asked by its words and leave no value over (a value stated may be another
+// of its results): a capability that relates none of the quantities stated computes something else. A
+// pure number asked (a probability, a factor) or stated alone is given and taken by most capabilities:
+// it tells none out.
+bool may_answer_by_kind(const AskCandidate& c, const CapabilityWords* cw, std::span<const Dimension> stated,
+                        bool dimension_asked) {
+    if (c.named || c.fits_by_kind()) return true;
+    const bool gives = c.asked_kind != AskCandidate::AskedKind::not_given;
+    if (c.open_by_kind == 0 && (gives || c.values_taken > 0)) return true;
+    if (!gives) return false;
+    if (!dimension_asked || cw == nullptr || c.values_taken > 0 || (c.target && c.unplaced_by_kind == 0)) return true;
+    const auto takes = [&](const Dimension& dim) { return !dim.is_dimensionless() && takes_dimensions(*cw, std::span(&dim, 1)); };
+    return std::ranges::none_of(stated, [](const Dimension& dim) { return !dim.is_dimensionless(); }) ||
+           std::ranges::any_of(stated, takes);
+}
+
 // Whether a capability's inputs take values of all these dimensions, one input each, and a level where the
 // question writes one, and an output of it gives a quantity of one of the asked dimensions that are no
 // pure number (a pure number asked, a probability or a factor, tells few capabilities from the others).
@@ -140,16 +174,7 @@ bool takes_and_gives(const CapabilityWords& cw, std::span<const Dimension> state
         return false;
     if (level && std::ranges::none_of(cw.capability->inputs, [](const InputSpec& in) { return in.type == "integer"; }))
         return false;
-    std::vector<bool> taken(cw.inputs.size(), false);
-    for (const Dimension& dim : stated) {
-        bool found = false;
-        for (std::size_t k = 0; k < cw.inputs.size() && !found; ++k) {
-            if (taken[k] || !is_number_input_type(cw.capability->inputs[k].type) || cw.inputs[k].value_dim != dim) continue;
-            taken[k] = found = true;
-        }
-        if (!found) return false;
-    }
-    return true;
+    return takes_dimensions(cw, stated);
 }
 
 // The procedures a question is read as, each with the score of its search hit: the best hits, and every
@@ -365,16 +390,31 @@ AskReply ask_in_words(const ModelRegistry& registry, std::string_view question) 
         std::cerr << " (noun '" << words.asked_noun << "')\n" << std::flush;
     }
 
-    // No capability gives a quantity of the kind asked, nor takes it as an input the question asks by
-    // its words, and none is named: none answers the question, whatever its words share with them.
+    const bool dimension_asked =
+        std::ranges::any_of(words.asked_dims, [](const Dimension& dim) { return !dim.is_dimensionless(); });
+    const std::vector<Dimension> stated = dimension_asked ? stated_dimensions(words) : std::vector<Dimension>();
+    const auto answers_by_kind = [&](const AskCandidate& c) {
+        const auto found = index->reading_words_by_key.find(c.key);
+        return may_answer_by_kind(c, found == index->reading_words_by_key.end() ? nullptr : &index->reading_words[found->second],
+                                  stated, dimension_asked);
+    };
+    // Where the asked kind is known, none answers the question, whatever its words share with the
+    // capabilities, when none of the readings gives the kind asked, is named or fits by kind, or none may
+    // answer by the quantities.
+    const auto gives_nothing_asked = [](const AskCandidate& c) {
+        return c.asked_kind == AskCandidate::AskedKind::not_given && !c.named && !c.fits_by_kind();
+    };
     const bool none_answers =
-        !words.asked_dims.empty() && !candidates.empty() && std::ranges::all_of(candidates, [](const AskCandidate& c) {
-            return c.asked_kind == AskCandidate::AskedKind::not_given && !c.named && !c.fits_by_kind();
-        });
+        !words.asked_dims.empty() && !candidates.empty() &&
+        (std::ranges::all_of(candidates, gives_nothing_asked) || std::ranges::none_of(candidates, answers_by_kind));
     const AskDecision d = none_answers ? AskDecision{} : decide_reading(registry, candidates);
     if (d.kind == AskDecision::Kind::NoReading) {
         std::vector<std::string> reasons = notes;
-        if (none_answers) reasons.emplace_back("no capability gives the quantity it asks for");
+        const bool none_gives = std::ranges::all_of(
+            candidates, [](const AskCandidate& c) { return c.asked_kind == AskCandidate::AskedKind::not_given; });
+        if (none_answers)
+            reasons.emplace_back(none_gives ? "no capability gives the quantity it asks for"
+                                            : "no capability gives the quantity it asks for from the quantities it states");
         std::string because;
         if (!reasons.empty()) because = " (" + join_texts(reasons, "; ") + ")";
         AskReply reply = no_answer_response(

@@ -1,0 +1,146 @@
+// A question that no capability answers, asked of the model's own package: where the quantities it
+// states and asks fit no capability, the reply says that none answers it and offers the capabilities
+// nearest by its words; where they coincide with a capability's, the reading is kept but never
+// computed; and a question in the same words whose quantities a capability takes and gives reads it.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "ask/reply/ask_entry.h"
+#include "engine/json.h"
+#include "lib.h"
+#include "ask_replies.h"
+
+namespace ask_no_capability_package_test {
+
+using namespace vorn;
+using namespace ask_replies;
+
+namespace {
+
+const ModelRegistry& registry() { return quantum_physics::model_registry(); }
+
+constexpr std::string_view kNoneGives = "no capability gives the quantity it asks for";
+
+void expect_told_none(const AskReply& reply) {
+    EXPECT_EQ(text_member(reply, "outcome"), "OUT_OF_SCOPE") << write_json(reply);
+    EXPECT_EQ(text_member(reply, "capability"), "null");
+    EXPECT_NE(text_member(reply, "message").find(kNoneGives), std::string::npos) << text_member(reply, "message");
+    const Json* alternatives = reply.find("alternatives");
+    ASSERT_NE(alternatives, nullptr);
+    EXPECT_TRUE(alternatives->is_array() && !alternatives->items().empty());
+    EXPECT_EQ(reply.find("answer"), nullptr);
+}
+
+// The kind asked is one no capability gives from the kinds stated: a length from a speed and a field, a
+// time or a voltage from a field, a field from a current, a wavelength from a sound's frequency.
+TEST(NoCapabilityAnswers, TheQuantitiesFitNoCapability) {
+    const struct Row {
+        const char* question;
+        bool some_gives_the_kind;  // some capability gives the kind asked, from other kinds
+    } rows[] = {
+        {"An electron circles at 3e6 m/s in a 0.2 T field. What is the radius of its orbit?", true},
+        {"What is the cyclotron period of a proton in a 1.5 T magnetic field?", true},
+        {"What Hall voltage appears across a copper strip 1 mm thick carrying 5 A in a 1 T field?", true},
+        {"What is the magnetic field 5 cm from a long wire carrying 3 A?", true},
+        {"What is the wavelength of a 440 Hz sound wave in air?", true},
+        {"Find the electric field 1 nm from a proton.", true},
+        {"Find the gravitational acceleration at the surface of a planet of 5e24 kg and radius 6e6 m.", false},
+        {"A 3 kg trolley speeds up from 2 m/s to 8 m/s in 4 s. What is its acceleration?", false},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.question);
+        const AskReply reply = ask_in_words(registry(), r.question);
+        expect_told_none(reply);
+        // Which of the two it is, said as the reason.
+        const bool from_stated = text_member(reply, "message").find(std::string(kNoneGives) + " from the quantities it states") !=
+                                 std::string::npos;
+        EXPECT_EQ(from_stated, r.some_gives_the_kind);
+    }
+}
+
+// The quantities coincide with a capability's (a mass and a length give a speed spread; an energy and a
+// length a barrier's): the reply is that capability's reading, never computed, and none of these
+// questions is answered.
+TEST(NoCapabilityAnswers, AReadingWhoseWordsDifferIsNeverComputed) {
+    for (const char* question : {
+             "A 7.7 MeV alpha particle heads straight for a silver nucleus. What is its distance of closest approach?",
+             "What force acts between two protons 2 fm apart?",
+             "A 10 \u00b5F capacitor is charged to 12 V. How much energy does it store?",
+             "What is the escape speed from Mars, of mass 6.4e23 kg and radius 3.4e6 m?",
+             "A 2 kg block slides down a frictionless incline from a height of 5 m. What is its speed at the bottom?",
+             "What current flows through a 50 ohm resistor with 10 V across it?",
+             "A satellite orbits 400 km above the Earth. What is its orbital period?",
+             "What pressure does a 70 kg person exert standing on 0.05 m\u00b2 of floor?",
+             "What is the Thomson cross section of the electron?",
+             "What is the magnetic dipole moment of the neutron?",
+             "A car speeds up from rest to 30 m/s in 6 s. What is its acceleration?",
+             "A string 0.8 m long vibrates at 220 Hz in its fundamental mode. What is the wave speed on it?",
+             "How long does a radio signal take to reach the Moon, 3.84e8 m away?",
+             "A 1200 W kettle runs for 3 minutes. How much energy does it use?",
+             "What is the Schwarzschild radius of a star of 2e30 kg?",
+             "A spring of constant 300 N/m is compressed by 4 cm. How much energy does it store?",
+         }) {
+        SCOPED_TRACE(question);
+        const AskReply reply = ask_in_words(registry(), question);
+        EXPECT_NE(text_member(reply, "outcome"), "SOLVED") << write_json(reply);
+        EXPECT_EQ(reply.find("answer"), nullptr);
+    }
+}
+
+// Neighbours in the same words whose quantities a capability takes and gives read that capability and
+// are never told that none answers them.
+TEST(NoCapabilityAnswers, NeighboursACapabilityAnswersReadIt) {
+    const struct Row {
+        const char* question;
+        const char* capability;
+    } rows[] = {
+        {"A 7.7 MeV alpha particle has a mass of 6.64e-27 kg. What is its speed?", "relativistic_speed_from_kinetic_energy"},
+        {"What is the Coulomb barrier between an alpha particle (Z = 2, A = 4) and a silver nucleus (Z = 47, A = 107)?",
+         "coulomb_barrier"},
+        {"A proton is confined within 2 fm. What is the minimum uncertainty in its momentum?", "heisenberg_minimum_uncertainty"},
+        {"A proton sits in a 1.5 T magnetic field. What is its Larmor precession frequency?", "larmor_precession"},
+        {"An electron spin precesses in a 0.2 T field for 1 ns. What is its Larmor angular frequency?", "larmor_precession"},
+        {"An electron moves at 3e6 m/s. What is its de Broglie wavelength?", "de_broglie_wavelength_mv"},
+        {"Electrons are accelerated through 12 V. What is their de Broglie wavelength?", "de_broglie_accelerated"},
+        {"An atom with L = 1, S = 1, J = 2 and mJ = 1 sits in a 1 T field. What is its Zeeman energy shift?", "lande_g_zeeman"},
+        {"What is the rest energy of a 2 kg mass?", "rest_energy"},
+        {"What is the binding energy of a nucleus with Z = 26 and A = 56 from the liquid-drop formula?",
+         "semi_empirical_mass_formula"},
+        {"A 2 kg block is confined to a box 5 m wide. What is its ground-state energy?", "infinite_well_levels"},
+        {"An electron is in a 1 nm box. What is the energy of its n = 2 level?", "infinite_well_levels"},
+        {"A rod 3 m long moves at 0.8c. How long does it look to us?", "length_contraction"},
+        {"What is the energy of a 440 nm photon?", "photon_energy"},
+        {"A muon lives 2.2 \u00b5s at rest. How long does it live in the lab when it moves at 0.98c?", "time_dilation"},
+        {"A star's surface is at 6000 K. At what wavelength does its spectrum peak?", "wien_peak"},
+        {"What power radiates from a 0.05 m\u00b2 surface at 1000 K with emissivity 0.8?", "stefan_boltzmann"},
+        {"What is the pressure of blackbody radiation at 5000 K?", "photon_gas"},
+        {"A star's surface radiates at 6000 K. What is the mean photon energy of its radiation?", "photon_gas"},
+        {"What is the Fermi energy of a metal with 8.5e28 free electrons per cubic metre?", "fermi_energy_free_electrons"},
+        {"Light of 300 nm strikes a metal with a work function of 2.3 eV. What is the stopping voltage?", "photoelectric_effect"},
+        {"Two events are 3 s apart in time and 5e8 m apart in space. What is the proper time between them?",
+         "spacetime_interval"},
+        {"What is the half-life of carbon-14?", "nuclide_decay"},
+        {"A 0.071 nm photon scatters from an electron at 90 degrees. What is the scattered wavelength?", "compton_scattering"},
+        {"What is the kinetic energy of a proton moving at 0.6c?", "relativistic_momentum_energy"},
+        {"What is the Lorentz factor at a speed of 2.5e8 m/s?", "lorentz_factor"},
+        {"A spacecraft moving at 0.6c fires a probe forward at 0.5c relative to itself. How fast does the probe move for us?",
+         "relativistic_velocity_addition"},
+        {"What is the thermal de Broglie wavelength of a 4 u helium atom at 10 K?", "thermal_de_broglie_wavelength"},
+        {"An oscillator of mass 1e-26 kg has an angular frequency of 1e13 rad/s. What is the spacing of its levels?",
+         "harmonic_oscillator_levels"},
+        {"What is the K-alpha X-ray energy of copper (Z = 29)?", "moseley_k_alpha"},
+        {"An electron of 5 eV meets a barrier 8 eV high and 0.5 nm wide. What is the transmission probability?",
+         "barrier_transmission"},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.question);
+        const AskReply reply = ask_in_words(registry(), r.question);
+        EXPECT_EQ(text_member(reply, "capability"), r.capability) << write_json(reply);
+        EXPECT_NE(text_member(reply, "outcome"), "OUT_OF_SCOPE");
+    }
+}
+
+}  // namespace
+
+}  // namespace ask_no_capability_package_test
