@@ -114,6 +114,10 @@ constexpr double kTopNearUnits = 2;
 constexpr double kTopDecades = 6;
 constexpr double kTopUnits = 2;
 constexpr int kTopFineSplits = 8;
+// Every sweep follows its tops with evaluations of their own, beyond those the budget shares among the
+// stages: the stages after it find the budget as they would without them, so that a top followed never
+// costs a later figure. The last sweep adds what its share left.
+constexpr std::uint64_t kTopEvaluations = 48;
 
 struct SweepSample {
     double x = 0;
@@ -899,13 +903,29 @@ void Sweep::follow_tops(const PlotAxes& axes, std::uint64_t allowance) {
         tops_[k] = TopView{view, in_plot(axis_map(*axes.y, hi))};
         any = true;
     }
+    if (!any) {
+        tops_.clear();
+        return;
+    }
+    // The evaluations of the tops' own are lent to the budget while they are followed, and given back
+    // after: what the stages after this sweep may compute is what it was before them.
+    const std::uint64_t lent = std::min(kTopEvaluations, budget_.count), count = budget_.count;
+    const std::uint64_t average = budget_.runs > 0 ? budget_.total / budget_.runs : budget_.base.value_or(0);
+    const std::uint64_t lent_steps = std::min(budget_.spent, lent * average), spent = budget_.spent;
+    budget_.count -= lent;
+    budget_.spent -= lent_steps;
+    allowance += lent;
     // What the plot settled stays: the range neither narrows nor is cut for what the tops need.
     const bool zoomable = zoomable_, was_stopped = stopped;
     zoomable_ = false;
-    for (int round = 0; any && round < kFollowRounds && refine_round(axes, allowance); ++round) {}
+    for (int round = 0; round < kFollowRounds && refine_round(axes, allowance); ++round) {}
     zoomable_ = zoomable;
     stopped = was_stopped;
     tops_.clear();
+    // Only what the tops took beyond their own counts against the budget.
+    const std::uint64_t used = budget_.count - (count - lent), own = std::min(used, lent);
+    budget_.spent = spent + (used > own ? (budget_.spent + lent_steps - spent) * (used - own) / used : 0);
+    budget_.count = count + (used - own);
 }
 
 bool Sweep::swings_near(const PlotAxes& axes) {
@@ -1056,7 +1076,7 @@ Sweep::Followed Sweep::follow(std::size_t n) {
             lifted = lifted || segments_[i].lift;
             joined = joined || verdict(axes, i, kKeepUnits).verdict == Verdict::Passes;
         }
-        if (curves_ && (joined || !lifted) && budget_.last_sweep) follow_tops(axes, allowance + reserve);
+        if (curves_ && (joined || !lifted)) follow_tops(axes, budget_.last_sweep ? allowance + reserve : 0);
         break;
     }
     std::vector<SweepSample> with_lifts;
