@@ -912,6 +912,7 @@ void Sweep::follow_tops(const PlotAxes& axes, std::uint64_t allowance) {
     const std::uint64_t lent = std::min(kTopEvaluations, budget_.count), count = budget_.count;
     const std::uint64_t average = budget_.runs > 0 ? budget_.total / budget_.runs : budget_.base.value_or(0);
     const std::uint64_t lent_steps = std::min(budget_.spent, lent * average), spent = budget_.spent;
+    const std::uint64_t total = budget_.total, runs = budget_.runs;
     budget_.count -= lent;
     budget_.spent -= lent_steps;
     allowance += lent;
@@ -926,6 +927,14 @@ void Sweep::follow_tops(const PlotAxes& axes, std::uint64_t allowance) {
     const std::uint64_t used = budget_.count - (count - lent), own = std::min(used, lent);
     budget_.spent = spent + (used > own ? (budget_.spent + lent_steps - spent) * (used - own) / used : 0);
     budget_.count = count + (used - own);
+    // Nor do their costs size the evaluations left.
+    if (used > own && budget_.runs > runs) {
+        budget_.total = total + (budget_.total - total) * (used - own) / used;
+        budget_.runs = runs + (budget_.runs - runs) * (used - own) / used;
+    } else {
+        budget_.total = total;
+        budget_.runs = runs;
+    }
 }
 
 bool Sweep::swings_near(const PlotAxes& axes) {
