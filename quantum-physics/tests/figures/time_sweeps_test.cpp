@@ -350,19 +350,34 @@ TEST(TimeSweeps, ATimeFromZeroIsDrawnInAUnitATimeIsReadIn) {
     EXPECT_GE(drawn_keys.size(), 5u) << "the decays, the precession and the oscillation draw their times";
 }
 
+// Seconds in one of a unit a plot shows a time in: the engine's units, and the thousands, millions and
+// billions of years a plot names beyond them; NaN for a unit of no time.
+double shown_seconds(std::string_view unit) {
+    for (const auto& [name, years] : {std::pair{"kyr", 1e3}, std::pair{"Myr", 1e6}, std::pair{"Gyr", 1e9}})
+        if (unit == name) return years * scale_of("yr");
+    const auto u = parse_unit(unit);
+    return u && u->offset == 0 && u->dim == dimension_of({0, 0, 1, 0, 0, 0, 0, 0}) ? u->scale : NAN;
+}
+
 // The faults of a time axis as a reader reads it: fewer than two tick labels, or a number that does not
-// read in its unit, 0.01 to below 1000 (or 0); only a time beyond the largest unit of time, the year, or
-// below the smallest, the femtosecond, has no unit that reads it.
+// read in its unit, 0.01 to below 1000 (or 0); only a time beyond the largest unit a plot names, a billion
+// years, or below the smallest, the femtosecond, has no unit that reads it. The decades of a logarithmic
+// axis (labels that are all powers of ten) span more than any unit reads: its largest label reads.
 std::vector<std::string> time_axis_faults(const std::vector<std::string>& labels, std::string_view unit) {
     std::vector<std::string> faults;
     std::vector<std::pair<std::string, double>> numbers;
     for (const std::string& l : labels)
         if (const auto v = number_of(unescaped(l))) numbers.emplace_back(unescaped(l), *v);
     if (numbers.size() < 2) faults.push_back(std::to_string(numbers.size()) + " tick labels");
-    const double seconds = scale_of(unit);
+    const bool decades = numbers.size() > 2 && std::ranges::all_of(numbers, [](const auto& n) {
+        const double e = std::log10(n.second);
+        return n.second > 0 && std::fabs(e - std::round(e)) < 1e-9;
+    });
+    if (decades) numbers.erase(numbers.begin(), numbers.end() - 1);
+    const double seconds = shown_seconds(unit);
     for (const auto& [label, v] : numbers) {
         const double m = std::fabs(v);
-        const bool beyond = m >= 1000 && seconds >= scale_of("yr"), below = m < 0.01 && seconds <= scale_of("fs");
+        const bool beyond = m >= 1000 && seconds >= shown_seconds("Gyr"), below = m < 0.01 && seconds <= scale_of("fs");
         if (m != 0 && (m < 0.01 || m >= 1000) && !beyond && !below) {
             faults.push_back("the tick label " + label + " in " + std::string(unit));
             break;
@@ -394,7 +409,11 @@ TEST(TimeSweeps, TheTimeAxisRuleSeesWhatItIsFor) {
         {{"12", "14", "16", "18"}, "us", 0},
         {{"4.06e-13", "5e-13", "5.84e-13"}, "yr", 1},
         {{"2000", "4000"}, "s", 1},
-        {{"2000", "4000"}, "yr", 0},
+        {{"2000", "4000"}, "yr", 1},
+        {{"2", "4", "6"}, "Myr", 0},
+        {{"2000", "4000"}, "Gyr", 0},
+        {{"1e-12", "1e-09", "1e-06", "0.001", "1"}, "s", 0},
+        {{"1e-12", "1e-09", "1e-06", "0.001"}, "s", 1},
         {{"0.005", "0.01"}, "fs", 0},
         {{"0", "0.2", "0.4"}, "h", 0},
         {{"0.0001356"}, "h", 2},
@@ -407,17 +426,49 @@ TEST(TimeSweeps, TheTimeAxisRuleSeesWhatItIsFor) {
               (std::vector<std::pair<std::string, std::string>>{{"3", "6"}}));
 }
 
+// The unit of time an axis title ends in ("Half-life (Myr)"), where it ends in one.
+std::optional<std::string> title_time_unit(std::string_view title) {
+    if (!title.ends_with(')')) return std::nullopt;
+    const std::size_t open = title.rfind(" (");
+    if (open == std::string_view::npos) return std::nullopt;
+    std::string unit(title.substr(open + 2, title.size() - open - 3));
+    if (std::isnan(shown_seconds(unit))) return std::nullopt;
+    return unit;
+}
+
+// The titled time axes of a figure: its unit, whether it is the y axis, and its tick labels. An axis whose
+// labels are written against a value its title names ("t \u2212 1 (s)") labels differences from it, which
+// no unit of its own reads: it is left out.
+struct TimeAxisShown {
+    std::string unit;
+    bool y = false;
+    std::vector<std::string> labels;
+};
+std::vector<TimeAxisShown> time_axes_shown(const std::string& svg) {
+    std::vector<TimeAxisShown> out;
+    for (const Element& e : elements_of(svg, "text", "vornp-l")) {
+        const bool y = e.attr("transform").find("rotate") != std::string::npos;
+        const std::string title = unescaped(e.text);
+        const auto unit = title_time_unit(title);
+        if (!unit || (y && y_title_offset(svg) != 0)) continue;
+        out.push_back({*unit, y, y ? y_tick_labels(svg) : x_tick_labels(svg)});
+    }
+    return out;
+}
+
 // A time about a value of its own, typed in every unit the engine reads a time in and scaled by three
-// random powers of ten, is drawn in a unit its numbers read in: every time axis of a sweep or a map of the worked
-// examples shows at least two tick labels, each from 0.01 to below 1000 in the axis's unit (but beyond a
-// year or below a femtosecond), and every range a caption gives has two ends that differ.
+// random powers of ten, is drawn in a unit its numbers read in: every time axis of the worked examples'
+// figures, the times swept and the times answered (a half-life over the fraction left, a dilated time
+// beside the proper one), shows at least two tick labels, each from 0.01 to below 1000 in the unit its title
+// names (but beyond a billion years or below a femtosecond), and every range a caption gives has two ends
+// that differ.
 TEST(TimeSweeps, ATimeAboutAValueIsDrawnInAUnitItsNumbersReadIn) {
     const ModelRegistry& registry = quantum_physics::model_registry();
     const std::vector<std::string> units = time_units_read();
     const std::uint64_t seed = property_seed(120);
     std::mt19937_64 rng(seed);
     std::uniform_real_distribution<double> decades(-4, 4);
-    std::size_t axes = 0, ranges = 0;
+    std::size_t axes = 0, y_axes = 0, ranges = 0;
     std::set<std::string> shown_in;
     for (const TimeInput& input : worked_time_inputs(registry)) {
         const std::string& key = input.key;
@@ -438,35 +489,36 @@ TEST(TimeSweeps, ATimeAboutAValueIsDrawnInAUnitItsNumbersReadIn) {
                 SweepRecorder recorder;
                 const auto list = figures_if_solved(registry, request.c_str());
                 if (!list) continue;
-                auto figure_of = [&](const std::string& title) {
-                    const auto f = std::ranges::find(*list, title, &Figure::title);
-                    return f == list->end() ? nullptr : &*f;
-                };
-                auto hold = [&](const SweepAxis& axis, const Figure& figure, bool y) {
-                    ++axes;
-                    shown_in.insert(axis.unit);
-                    for (const std::string& f : time_axis_faults(y ? y_tick_labels(figure.svg) : x_tick_labels(figure.svg), axis.unit))
-                        ADD_FAILURE() << f << " on the axis of " << name << " in \"" << figure.title << "\"";
-                };
-                for (const DrawnSweep& d : recorder.drawn)
-                    if (const Figure* f = figure_of(d.title); f && d.axis.input_name == name) hold(d.axis, *f, false);
-                for (const DrawnMap& m : recorder.maps)
-                    if (const Figure* f = figure_of(m.title)) {
-                        if (m.a.input_name == name) hold(m.a, *f, false);
-                        if (m.b.input_name == name) hold(m.b, *f, true);
+                std::size_t swept = 0;
+                for (const Figure& f : *list) {
+                    for (const TimeAxisShown& axis : time_axes_shown(f.svg)) {
+                        ++axes;
+                        y_axes += axis.y;
+                        shown_in.insert(axis.unit);
+                        swept += !axis.y;
+                        for (const std::string& fault : time_axis_faults(axis.labels, axis.unit))
+                            ADD_FAILURE() << fault << " on the " << (axis.y ? "y" : "x") << " axis of \"" << f.title << "\"";
                     }
-                for (const Figure& f : *list)
                     for (const auto& [low, high] : caption_ranges(f.caption)) {
                         ++ranges;
                         EXPECT_NE(low, high) << f.caption;
                     }
+                }
+                // Every sweep and map over the time typed is one of the time axes held.
+                const auto over_name = [&](const SweepAxis& a) { return a.input_name == name; };
+                const auto drawn_over = std::ranges::count_if(recorder.drawn, [&](const DrawnSweep& d) {
+                    return over_name(d.axis) && std::ranges::find(*list, d.title, &Figure::title) != list->end();
+                });
+                EXPECT_GE(swept, static_cast<std::size_t>(drawn_over)) << "a time axis of " << name << " without its unit";
             }
     }
-    std::cout << axes << " time axes about a value held to their unit, " << ranges << " caption ranges; shown in";
+    std::cout << axes << " time axes held to their unit (" << y_axes << " of times answered), " << ranges
+              << " caption ranges; shown in";
     for (const std::string& u : shown_in) std::cout << " " << u;
     std::cout << "\n";
     EXPECT_GT(axes, 200u) << "the times of the decays, the clocks and the motions are drawn";
-    EXPECT_GE(shown_in.size(), 8u) << "from femtoseconds to years";
+    EXPECT_GT(y_axes, 100u) << "the half-lives and the dilated times are drawn";
+    EXPECT_GE(shown_in.size(), 10u) << "from femtoseconds to billions of years";
 }
 
 }  // namespace

@@ -508,6 +508,11 @@ std::optional<ShowingUnit> unit_showing(std::string_view typed, double reach);
 // another name of one), and else takes the largest of them it reaches once; another quantity takes a
 // prefix of its base unit (unit_showing). Nothing where the typed unit serves.
 std::optional<ShowingUnit> unit_reading(std::string_view typed, double reach);
+// The unit a time reaching `reach` (in `unit`) is shown in on a plot, where the values are divided for the
+// picture only: unit_reading's, and beyond a thousand years thousands, millions or billions of them
+// ("kyr", "Myr", "Gyr"), names no input is written or computed in. Nothing where `unit` is no time or
+// serves.
+std::optional<ShowingUnit> time_shown(std::string_view unit, double reach);
 
 // ---- Logic texts ---------------------------------------------------------------------------------------
 
@@ -886,6 +891,13 @@ TextBox line_box(const TextFont& font, double left, double width, double baselin
 double left_inside_picture(double left, double width);
 // Whether two boxes share more than an edge.
 bool boxes_meet(const TextBox& a, const TextBox& b);
+
+// A legend whose labels the rows above the plot cannot hold whole, inside the plot as a sweep's is: every
+// label whole (its words wrapped where the picture is too narrow for one), in the corner that covers least
+// of what the plot draws (outlines and curves as points in document units, joined in order, and dots).
+// The box it covers.
+TextBox draw_legend_inside(std::string& body, std::span<const LegendEntry> entries,
+                           std::span<const std::vector<DocPoint>> outlines, std::span<const DocPoint> dots);
 
 // The text when it has at most `max_chars` characters and is at most `width` wide; otherwise its
 // longest cut by truncate_label that keeps within both; the empty text when not even "..." does.

@@ -137,10 +137,15 @@ std::string draw_bars(std::span<const std::string> categories, std::span<const B
     std::string body;
     // A legend of the series, over the plot beside the headline.
     LegendLayout legend;
+    std::vector<LegendEntry> inside;  // the entries the rows above cannot hold whole, drawn in the plot
     if (series.size() > 1) {
         std::vector<LegendEntry> entries;
         for (std::size_t j = 0; j < series.size(); ++j) entries.push_back({series[j].name, palette_class(kBarClasses, j)});
         legend = lay_out_legend(entries, headline);
+        if (legend.cut) {
+            inside = std::move(entries);
+            legend = LegendLayout{};
+        }
     }
     draw_axes(body, std::nullopt, axis, x_title, y_title, headline, legend.headline_right);
 
@@ -162,6 +167,7 @@ std::string draw_bars(std::span<const std::string> categories, std::span<const B
         double value;
     };
     std::vector<BarPlace> drawn;
+    std::vector<std::vector<DocPoint>> outlines;  // of the bars, which a legend in the plot keeps off
     if (value_texts) {
         taken.reserve(row.labels.size() + n * m);
         for (std::size_t i = 0; i < row.labels.size(); ++i)
@@ -182,12 +188,17 @@ std::string draw_bars(std::span<const std::string> categories, std::span<const B
             if (use_highlight)
                 cls = std::ranges::find(highlight, k) != highlight.end() ? kBarClasses[0] : kBarClasses[3];
             append_rect(body, cls, x, top, std::max(w - 1, 1.0), height);
+            if (!inside.empty()) {
+                const double right = x + std::max(w - 1, 1.0), bottom = top + height;
+                outlines.push_back({{x, bottom}, {x, top}, {right, top}, {right, bottom}});
+            }
             if (value_texts) drawn.push_back({{x, top, x + std::max(w - 1, 1.0), top + height}, x + w / 2, *v});
         }
         if (k % row.stride == 0) append_x_label(body, row.centres[k / row.stride], row.labels[k / row.stride]);
     }
+    if (!inside.empty()) taken.push_back(draw_legend_inside(body, inside, outlines, {}));
     // A value over its bar (under it when negative), kept over the plot; left out where it would stand
-    // on a label, another value or another bar. Bars of different values read apart.
+    // on a label, another value, another bar or the legend. Bars of different values read apart.
     if (value_texts) {
         std::vector<double> values;
         values.reserve(drawn.size());

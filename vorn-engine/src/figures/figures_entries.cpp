@@ -79,28 +79,43 @@ FigurePart plot_against(const FigureContext& context, const NumberList& x_list,
 
     std::string body;
     LegendLayout legend;
+    std::vector<LegendEntry> inside;  // the entries the rows above cannot hold whole, drawn in the plot
     if (y_lists.size() >= 2) {
         std::vector<LegendEntry> entries;
         for (std::size_t i = 0; i < y_lists.size(); ++i)
             entries.push_back({y_lists[i]->item->name, palette_class(kBarClasses, i)});
         legend = lay_out_legend(entries, context.title);
+        if (legend.cut) {
+            inside = std::move(entries);
+            legend = LegendLayout{};
+        }
     }
     draw_axes(body, x, y, AxisTitle{x_title, x_symbol}, AxisTitle{y_title, y_symbol}, context.title,
               legend.headline_right);
+    // What a legend in the plot keeps off: the curves and their dots.
+    std::vector<std::vector<DocPoint>> lines;
+    std::vector<DocPoint> dots;
     const double y0 = axis_map(y, 0);
     for (std::size_t i = 0; i < y_lists.size(); ++i) {
         const std::vector<double>& ys = y_lists[i]->values;
         std::vector<SeriesPoint> points;
         for (std::size_t k = 0; k < ys.size(); ++k) points.push_back({true, x_list.values[k], ys[k]});
         append_path(body, palette_class(kCurveClasses, i), polyline_path(points, x, y));
+        if (!inside.empty()) {
+            std::vector<DocPoint>& line = lines.emplace_back();
+            for (const SeriesPoint& p : points)
+                if (const auto at = plot_point(x, y, p.x, p.y)) line.push_back(*at);
+        }
         for (std::size_t k = 0; k < std::min(ys.size(), kMaxDots); ++k) {
             const auto at = plot_point(x, y, x_list.values[k], ys[k]);
             if (!at) continue;
+            if (!inside.empty()) dots.push_back(*at);
             if (ys.size() <= kMaxStems && std::isfinite(y0)) append_line(body, "vornp-g", {at->x, y0}, *at);
             append_circle(body, palette_class(kDotClasses, i), *at, "3.5");
         }
     }
     draw_legend_rows(body, legend);
+    if (!inside.empty()) draw_legend_inside(body, inside, lines, dots);
     FigurePart part;
     part.body = std::move(body);
     part.title = truncate_label(strip_paren_suffix(y_title), 50) + " against " +

@@ -1004,17 +1004,24 @@ FigurePart draw_map(SweepBudget& budget, const FigureContext& context, const Swe
     std::vector<LegendEntry> entries;
     for (std::size_t c = 0; c < categories.size(); ++c)
         if (shown[c]) entries.push_back({categories[c], kBarClasses[places[c]]});
-    const LegendLayout legend = lay_out_legend(entries, context.title);
+    LegendLayout legend = lay_out_legend(entries, context.title);
+    std::vector<LegendEntry> inside;  // the entries the rows above cannot hold whole, drawn in the map
+    if (legend.cut) {
+        inside = std::move(entries);
+        legend = LegendLayout{};
+    }
     const std::string a_title = sweep_axis_title(a), b_title = sweep_axis_title(b);
     const std::string a_symbol = sweep_axis_symbol(a), b_symbol = sweep_axis_symbol(b);
     draw_axes(body, x, y, AxisTitle{a_title, a_symbol}, AxisTitle{b_title, b_symbol}, context.title,
               legend.headline_right);
     const DocPoint ring{axis_map(x, a.value), axis_map(y, b.value)};
-    if (std::isfinite(ring.x) && std::isfinite(ring.y)) {
+    const bool ringed = std::isfinite(ring.x) && std::isfinite(ring.y);
+    if (ringed) {
         append_circle(body, "vornp-k", ring, "8");
         append_circle(body, "vornp-m", ring, "4");
     }
     draw_legend_rows(body, legend);
+    if (!inside.empty()) draw_legend_inside(body, inside, {}, ringed ? std::span(&ring, 1) : std::span<const DocPoint>());
 
     const std::string name = capitalize_first(output_display_name(context.outputs, a.text_output.value_or("")));
     const std::string a_name = sweep_axis_name(a), b_name = sweep_axis_name(b);

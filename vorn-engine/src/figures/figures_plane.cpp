@@ -191,13 +191,21 @@ std::optional<FigurePart> points_figure(const FigureContext& context, const Poin
     FigurePart part;
     std::string& body = part.body;
     LegendLayout legend;
+    std::vector<LegendEntry> inside;  // the entries the rows above cannot hold whole, drawn in the plot
     if (labels && classes.size() <= kMaxLegendClasses) {
         std::vector<LegendEntry> entries;
         for (std::size_t j = 0; j < classes.size(); ++j)
             entries.push_back({labels->source + " " + classes[j], palette_class(kDotClasses, j)});
         legend = lay_out_legend(entries, context.title);
+        if (legend.cut) {
+            inside = std::move(entries);
+            legend = LegendLayout{};
+        }
     }
     draw_axes(body, ax, ay, "First column", "Second column", context.title, legend.headline_right);
+    // What a legend in the plot keeps off: the line and every point drawn.
+    std::vector<std::vector<DocPoint>> lines;
+    std::vector<DocPoint> marks;
     body += kPlotClipOpen;
     bool line_drawn = false;
     if (line) {
@@ -212,15 +220,19 @@ std::optional<FigurePart> points_figure(const FigureContext& context, const Poin
         }
         if (from && to) {
             append_line(body, "vornp-c4", *from, *to, "6 4");
+            lines.push_back({*from, *to});
             line_drawn = true;
         }
     }
     for (std::size_t i = 0; i < points.size(); ++i)
-        if (const auto at = plot_point(ax, ay, points[i].x, points[i].y))
+        if (const auto at = plot_point(ax, ay, points[i].x, points[i].y)) {
             append_circle(body, labels ? palette_class(kDotClasses, class_of[i]) : kDotClasses[0], *at, "5");
+            marks.push_back(*at);
+        }
     for (const NamedPoints& set : squares)
         for (const DocPoint& p : set.points)
             if (const auto at = plot_point(ax, ay, p.x, p.y)) {
+                marks.push_back(*at);
                 body += R"(<rect class="vornp-k" x=")";
                 append_coord(body, at->x - 6);
                 body += R"(" y=")";
@@ -229,6 +241,7 @@ std::optional<FigurePart> points_figure(const FigureContext& context, const Poin
             }
     for (const PlaneVector& s : stars)
         if (const auto at = plot_point(ax, ay, s.x, s.y)) {
+            marks.push_back(*at);
             const DocPoint corners[] = {{at->x, at->y - 9}, {at->x + 8, at->y + 6}, {at->x - 8, at->y - 3},
                                         {at->x + 8, at->y - 3}, {at->x - 8, at->y + 6}};
             std::string d;
@@ -243,6 +256,7 @@ std::optional<FigurePart> points_figure(const FigureContext& context, const Poin
         }
     body += "</g>";
     draw_legend_rows(body, legend);
+    if (!inside.empty()) draw_legend_inside(body, inside, lines, marks);
 
     const std::string& name = scene.points.name;
     part.title = "The points of " + name + " in the plane";

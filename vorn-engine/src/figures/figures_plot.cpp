@@ -453,7 +453,7 @@ constexpr std::size_t kMaxBandEntries = 4;
 // else in the corner it covers least. Where the headline ends: before the legend's upper row above the
 // plot.
 double draw_plot_legend(std::string& body, std::span<const LegendEntry> entries, const PlotMarks& marks,
-                        bool row_above_free, std::string_view headline) {
+                        bool row_above_free, std::string_view headline, TextBox* inside = nullptr) {
     constexpr double kRowStep = 16, kSwatchDrop = 9, kTextAfter = kSwatchToLabel, kInset = 8, kMargin = 2, kGroundMargin = 1.5;
     constexpr double kLowestBaseline = 270, kHighestBaseline = 60;
     if (entries.empty()) return kFigureWidth;
@@ -497,6 +497,7 @@ double draw_plot_legend(std::string& body, std::span<const LegendEntry> entries,
         }
     }
     const Corner& at = corners[best];
+    if (inside) *inside = box_of(at);
     for (std::size_t i = 0, row = 0; i < entries.size(); row += texts[i].size(), ++i) {
         const double y = at.first_baseline + kRowStep * static_cast<double>(row);
         // The lower left corner is where the legend always stood, written in whole numbers as before.
@@ -542,6 +543,19 @@ double draw_plot_legend(std::string& body, std::span<const LegendEntry> entries,
 }
 
 }  // namespace
+
+TextBox draw_legend_inside(std::string& body, std::span<const LegendEntry> entries,
+                           std::span<const std::vector<DocPoint>> outlines, std::span<const DocPoint> dots) {
+    PlotMarks marks;
+    for (const std::vector<DocPoint>& outline : outlines) {
+        std::vector<CurvePoint>& curve = marks.curves.emplace_back();
+        for (const DocPoint& p : outline) curve.push_back({p, curve.empty()});
+    }
+    marks.dots.assign(dots.begin(), dots.end());
+    TextBox box{};
+    draw_plot_legend(body, entries, marks, false, {}, &box);
+    return box;
+}
 
 std::string point_label(std::string_view y_name, std::string_view y_value, std::string_view x_name,
                         std::string_view x_value) {

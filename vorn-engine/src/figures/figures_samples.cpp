@@ -223,6 +223,25 @@ std::optional<ShowingUnit> unit_reading(std::string_view typed, double reach) {
     return ShowingUnit{std::string(reads->name), reads->seconds / unit->scale};
 }
 
+std::optional<ShowingUnit> time_shown(std::string_view unit, double reach) {
+    const auto u = parse_unit(unit);
+    if (!u || u->offset != 0 || !(u->dim == dimension_of({0, 0, 1, 0, 0, 0, 0, 0})) || !(reach > 0) || !std::isfinite(reach))
+        return std::nullopt;
+    ShowingUnit shown = unit_reading(unit, reach).value_or(ShowingUnit{std::string(unit), 1});
+    // The engine's largest unit of time is the year: larger spans are named on the plot alone.
+    constexpr std::pair<std::string_view, double> kYears[] = {{"Gyr", 1e9}, {"Myr", 1e6}, {"kyr", 1e3}};
+    const auto in = parse_unit(shown.unit);
+    const double years = reach / shown.factor;
+    if (in && in->scale == time_units().front().seconds && years >= 1000)
+        for (const auto& [name, count] : kYears)
+            if (years >= count) {
+                shown = ShowingUnit{std::string(name), shown.factor * count};
+                break;
+            }
+    if (shown.factor == 1) return std::nullopt;
+    return shown;
+}
+
 std::string sweep_axis_symbol(const SweepAxis& axis) {
     std::string title = sweep_axis_name(axis);
     if (unit_present(axis.unit)) title += " (" + axis.unit + ")";

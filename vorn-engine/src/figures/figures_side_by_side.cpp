@@ -52,13 +52,21 @@ std::optional<FigurePart> values_side_by_side_figure(const FigureContext& contex
     if (group.size() < min_count) return std::nullopt;
     if (group.size() > kMaxBars) group.resize(kMaxBars);
 
+    // Times are shown in the unit the tallest bar reads in, and the caption writes them in it too.
+    std::string unit = group.front().item->unit;
+    double tallest = 0;
+    for (const Numeric& n : group) tallest = std::max(tallest, std::fabs(n.value));
+    const std::optional<ShowingUnit> shown = time_shown(unit, tallest);
+    if (shown) {
+        for (Numeric& n : group) n.value /= shown->factor;
+        unit = shown->unit;
+    }
     std::vector<std::string> categories;
     BarSeries bars;
     for (const Numeric& n : group) {
         categories.push_back(n.item->name);
         bars.values.push_back(n.value);
     }
-    const std::string& unit = group.front().item->unit;
     const std::string y_title = unit.empty() || unit == "1" ? "Value" : "Value (" + unit + ")";
 
     FigurePart part;
@@ -83,6 +91,7 @@ std::optional<FigurePart> values_side_by_side_figure(const FigureContext& contex
         const ApproximateOutput* approximate = approximation_of(context, SeriesRef{o.name, std::nullopt});
         part.caption += o.name + " (" + (approximate ? approximate->label : o.meaning.empty() ? o.name : o.meaning) +
                         ") = " + numbers[i];
+        if (shown) part.caption += " " + unit;
     }
     part.caption += ".";
     return part;

@@ -463,13 +463,15 @@ private:
 struct SweepNumbers {
     std::string a0, a1, v, y0;
     std::string exact;  // where the answer is an approximation that shows other digits: the exact value
+    std::string y_unit;  // the unit the answer is written in where it is not its output's
 };
 
 // The user's value is written as the user typed it, from the typed digits, which a double may not hold
 // (a speed of 0.9999999999999999999 c is not 1 c); its answer and the user's value read as finely as
-// their axes do; the ends of the range read apart from each other and from the user's value.
+// their axes do; the ends of the range read apart from each other and from the user's value. `y_factor`
+// is how many of the output's units one unit of the y axis is.
 SweepNumbers sweep_numbers(const FigureContext& context, const SweepAxis& axis, const PlotAxes& axes, double a0,
-                           double a1, std::optional<double> y0) {
+                           double a1, std::optional<double> y0, double y_factor) {
     const double v = axis.value;
     const double xs[] = {a0, a1, v};
     const int fewest[] = {kFewestLabelDigits, kFewestLabelDigits, label_digits_at_step(v, axes.x)};
@@ -498,7 +500,7 @@ SweepNumbers sweep_numbers(const FigureContext& context, const SweepAxis& axis, 
         return out;
     }
     // The approximate answer and the exact one beside it read apart.
-    const double ys[] = {*y0, approximate->exact_value};
+    const double ys[] = {*y0, approximate->exact_value / y_factor};
     const int y_fewest[] = {at_step(ys[0]), at_step(ys[1])};
     const std::vector<int> y_digits = distinct_label_digits(ys, y_fewest);
     out.y0 = label_number(ys[0], y_digits[0]);
@@ -1239,17 +1241,25 @@ bool Sweep::locate_changes(const AxisSpec& x, std::uint64_t allowance) {
     return located;
 }
 
-// The y title in words, and the symbol with its unit where the words do not fit on the axis.
+// The y title in words, and the symbol with its unit where the words do not fit on the axis; `unit`, where
+// given, is the one the values are shown in in place of the output's.
 struct YTitle {
     std::string words, symbol;
 };
-YTitle y_axis_title(const FigureContext& context, const SweepAxis& axis, std::size_t drawn) {
+YTitle y_axis_title(const FigureContext& context, const SweepAxis& axis, std::size_t drawn, std::string_view unit = {}) {
     if (drawn == 0) return {};
     const SeriesRef& first = axis.series.front();
     const OutputItem* item = find_output(context.outputs, first.name);
-    if (axis.series.size() == 1 || drawn == 1) return {series_label(context.outputs, first), series_symbol(context.outputs, first)};
-    if (!first.entry && item && unit_present(item->unit)) return {"Value (" + item->unit + ")", {}};
-    return {"Value", {}};
+    YTitle out{"Value", {}};
+    if (axis.series.size() == 1 || drawn == 1)
+        out = {series_label(context.outputs, first), series_symbol(context.outputs, first)};
+    else if (!first.entry && item && unit_present(item->unit))
+        out.words = "Value (" + item->unit + ")";
+    if (!unit.empty() && item)
+        for (std::string* title : {&out.words, &out.symbol})
+            if (const std::string was = " (" + std::string(shown_unit(item->unit, item->meaning)) + ")"; title->ends_with(was))
+                title->replace(title->size() - was.size(), was.size(), " (" + std::string(unit) + ")");
+    return out;
 }
 
 // "your a", and "your number in gates" for "the number in gates": a name with its own article takes
@@ -1361,6 +1371,8 @@ std::string sweep_caption(const FigureContext& context, const SweepAxis& axis, c
     if (drawn.marker.present) {
         caption += " Marked: " + yours(name) + " = " + numbers.v + unit_part + " gives " +
                    series_ref_text(axis.series.front()) + " = " + numbers.y0;
+        // A value shown in another unit than its output's says which.
+        if (!numbers.y_unit.empty()) caption += " " + numbers.y_unit;
         if (const ApproximateOutput* approximate = approximation_of(context, axis.series.front()))
             caption += " (" + approximate->label + "; exact " + numbers.exact + ")";
         caption += ".";
@@ -1502,6 +1514,62 @@ private:
     bool spent_ = false, measured_ = false;
 };
 
+// The sweep as its picture shows it: a time on either axis in the unit its drawn numbers read in (an output
+// of time, or a time swept beyond a year), its values divided into that unit. A plot scaled with its axes
+// draws the same marks; the samples, the caption's checks and the recorder keep the units the capability
+// computes in.
+struct ShownSweep {
+    SweepAxis axis;
+    Drawing drawn;
+    std::vector<BandPoint> bands;
+    std::optional<double> log_floor;
+    std::string y_unit;   // where an output of time is shown in another unit than its own
+    double y_factor = 1;  // the output's units in one shown unit
+};
+
+// The unit every drawn curve is in, or nothing where they differ or have none the engine reads.
+std::optional<std::string_view> drawn_unit(const FigureContext& context, const Drawing& drawn) {
+    std::optional<std::string_view> unit;
+    for (const SeriesRef& s : drawn.drawn_series) {
+        const OutputItem* o = find_output(context.outputs, s.name);
+        if (!o || !unit_present(o->unit) || (unit && *unit != o->unit)) return std::nullopt;
+        unit = o->unit;
+    }
+    return unit;
+}
+
+std::optional<ShownSweep> shown_sweep(const FigureContext& context, const SweepAxis& axis, const Drawing& drawn,
+                                      const Shading& shading, const PlotAxes& axes, std::optional<double> log_floor) {
+    const auto reach = [](const AxisSpec& a) { return a.log ? a.hi : std::max(std::fabs(a.lo), std::fabs(a.hi)); };
+    const bool x_time = axis.kind == SweepAxis::Kind::Whole && !axis.text && !axis.integer;
+    const std::optional<ShowingUnit> x = x_time ? time_shown(axis.unit, reach(axes.x)) : std::nullopt;
+    const std::optional<std::string_view> unit = axes.y ? drawn_unit(context, drawn) : std::nullopt;
+    const std::optional<ShowingUnit> y = unit ? time_shown(*unit, reach(*axes.y)) : std::nullopt;
+    if (!x && !y) return std::nullopt;
+    ShownSweep out{axis, drawn, shading.bands, log_floor, {}, 1};
+    Drawing& d = out.drawn;
+    if (x) {
+        const double f = x->factor;
+        out.axis.value /= f;
+        out.axis.unit = out.axis.typed_unit = x->unit;
+        for (double* v : {&d.a0, &d.a1, &d.xlo, &d.xhi, &d.marker.x}) *v /= f;
+        for (PlotSeries& c : d.curves)
+            for (SeriesPoint& p : c.points) p.x /= f;
+        for (BandPoint& b : out.bands) b.x /= f;
+    }
+    if (y) {
+        const double f = y->factor;
+        out.y_unit = y->unit;
+        out.y_factor = f;
+        d.marker.y /= f;
+        if (d.y0) *d.y0 /= f;
+        if (out.log_floor) *out.log_floor /= f;
+        for (PlotSeries& c : d.curves)
+            for (SeriesPoint& p : c.points) p.y /= f;
+    }
+    return out;
+}
+
 // The curves as the plot names and colours them where an approximation among them shows other digits
 // than its exact output: it is named with what it is; and where the marked series is drawn with its
 // exact or approximate partner, the partner keeps off the marker's colour, so that the marker reads as
@@ -1554,25 +1622,35 @@ std::optional<FigurePart> sweep_plot_once(SweepBudget& budget, const FigureConte
     const Shading shading = sweep_shading(sweep, drawn, axes, discrete);
     if (drawn.flat && shading.bands.empty()) return std::nullopt;
 
-    const SweepNumbers numbers = sweep_numbers(context, axis, axes, drawn.a0, drawn.a1, drawn.y0);
+    // What the picture writes and draws: the values in the units they read in.
+    const std::optional<ShownSweep> converted = shown_sweep(context, axis, drawn, shading, axes, sweep.log_floor);
+    const SweepAxis& shown_axis = converted ? converted->axis : axis;
+    const Drawing& shown = converted ? converted->drawn : drawn;
+    const double y_factor = converted ? converted->y_factor : 1;
+    const PlotAxes shown_axes = converted ? plot_axes(shown.curves, shown.marker, shown.xlo, shown.xhi, discrete,
+                                                      sweep.log_x, sweep.log_y, converted->log_floor)
+                                          : axes;
+    SweepNumbers numbers = sweep_numbers(context, shown_axis, shown_axes, shown.a0, shown.a1, shown.y0, y_factor);
+    if (converted) numbers.y_unit = converted->y_unit;
     std::string marker_text;
     if (drawn.marker.present)
         marker_text = point_label(series_ref_text(axis.series.front()),
                                   numbers.exact.empty() ? numbers.y0 : numbers.y0 + " (exact " + numbers.exact + ")",
                                   sweep_axis_name(axis), numbers.v);
     const std::string subject = sweep_subject(context, axis, drawn);
-    const std::optional<std::vector<PlotSeries>> labelled = approximations_shown(context, axis, drawn);
+    const std::optional<std::vector<PlotSeries>> labelled = approximations_shown(context, axis, shown);
 
     FigurePart part;
-    const std::string x_title = sweep_axis_title(axis), x_symbol = sweep_axis_symbol(axis);
-    const YTitle y_title = y_axis_title(context, axis, drawn.curves.size());
-    part.body = series_plot_figure(labelled ? *labelled : drawn.curves, shading.bands, AxisTitle{x_title, x_symbol}, xlo,
-                                   xhi, AxisTitle{y_title.words, y_title.symbol}, drawn.marker, marker_text,
-                                   context.title, discrete, sweep.log_x, context.categories, sweep.log_y,
-                                   sweep.log_floor);
+    const std::string x_title = sweep_axis_title(shown_axis), x_symbol = sweep_axis_symbol(shown_axis);
+    const YTitle y_title = y_axis_title(context, axis, drawn.curves.size(), converted ? converted->y_unit : "");
+    part.body = series_plot_figure(labelled ? *labelled : shown.curves, converted ? converted->bands : shading.bands,
+                                   AxisTitle{x_title, x_symbol}, shown.xlo, shown.xhi,
+                                   AxisTitle{y_title.words, y_title.symbol}, shown.marker, marker_text, context.title,
+                                   discrete, sweep.log_x, context.categories, sweep.log_y,
+                                   converted ? converted->log_floor : sweep.log_floor);
     part.title = sweep_title(axis, subject);
     record_sweep(axis, sweep, drawn, axes, shading, discrete, part.title);
-    part.caption = sweep_caption(context, axis, sweep, drawn, shading, numbers, subject);
+    part.caption = sweep_caption(context, shown_axis, sweep, drawn, shading, numbers, subject);
     return part;
 }
 

@@ -214,6 +214,26 @@ TEST(DrawBars, HighlightAndPalette) {
     expect_valid_body(body);
 }
 
+// Series names the two rows above the plot cannot hold whole stand whole in the plot, as a sweep's do,
+// where they cover the fewest bars, and no value over a bar stands on them.
+TEST(DrawBars, NamesTwoRowsCannotHoldStandWholeInThePlot) {
+    const std::vector<BarSeries> four = {{"transmission into the first well of the lattice", {1.0, 0.9}},
+                                         {"transmission into the second well of the lattice", {0.8, 0.7}},
+                                         {"reflection back from the first barrier", {0.2, 0.3}},
+                                         {"absorption inside the second barrier", {0.1, 0.05}}};
+    const std::string body =
+        draw_bars(std::vector<std::string>{"a", "b"}, four, {}, "", "Probability", "T = 0.9;  R = 0.1");
+    const std::vector<LegendReading> readings = legend_readings(body);
+    ASSERT_EQ(readings.size(), four.size());
+    for (const LegendReading& r : readings) {
+        EXPECT_TRUE(std::ranges::any_of(four, [&](const BarSeries& s) { return s.name == r.reading; })) << r.reading;
+        EXPECT_EQ(r.cls.substr(0, 7), "vornp-b");
+    }
+    EXPECT_TRUE(legend_inside_plot(body));
+    EXPECT_EQ(text_placement_faults(document_of(body)), std::vector<std::string>{});
+    expect_valid_body(body);
+}
+
 TEST(DrawBars, NothingToDraw) {
     const std::vector<BarSeries> none = {{"s", {std::nullopt, std::nan(""), HUGE_VAL}}};
     EXPECT_EQ(draw_bars(std::vector<std::string>{"a", "b", "c"}, none, {}, "x", "y", "h"), "");

@@ -66,6 +66,23 @@ TEST_F(Entries, OneListAgainstAnother) {
     EXPECT_TRUE(legend_free(part->body)) << "one curve needs no legend";
 }
 
+// Names of lists the two rows above the plot cannot hold whole stand whole in the plot, off the curves
+// where a corner leaves room.
+TEST_F(Entries, NamesTwoRowsCannotHoldStandWholeInThePlot) {
+    const std::vector<std::string> names = {"occupation_of_the_lowest_band_at_each_step",
+                                            "occupation_of_the_second_band_at_each_step",
+                                            "occupation_of_the_highest_band_at_each_step"};
+    const auto part = draw({item("t", list({1, 2, 3, 4})), item(names[0], list({4, 3.5, 3, 2.5})),
+                            item(names[1], list({3, 2.8, 2.6, 2.4})), item(names[2], list({2, 2.1, 2.2, 2.3}))});
+    ASSERT_TRUE(part);
+    const std::vector<LegendReading> readings = legend_readings(part->body);
+    ASSERT_EQ(readings.size(), names.size());
+    for (const LegendReading& r : readings) EXPECT_NE(std::ranges::find(names, r.reading), names.end()) << r.reading;
+    EXPECT_TRUE(legend_free(part->body)) << "nothing in the rows above the plot";
+    EXPECT_EQ(text_placement_faults(document_of(part->body)), std::vector<std::string>{});
+    for (const std::string& fault : point_label_faults(document_of(part->body))) ADD_FAILURE() << fault;
+}
+
 TEST_F(Entries, ThreeCurvesAtMost) {
     const auto part = draw({item("t", list({1, 2, 3, 4})), item("a", list({0.5, 1, 2, 3})), item("b", list({1.5, 2, 3, 4})),
                             item("c", list({2.5, 3, 4, 5})), item("d", list({3.5, 4, 5, 6}))});

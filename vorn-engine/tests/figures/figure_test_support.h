@@ -544,6 +544,18 @@ inline std::vector<LegendReading> legend_readings(const std::string& svg) {
     return out;
 }
 
+// Whether a legend is drawn inside the plot: it has swatches, and every one stands between the plot's
+// top and bottom, none in the rows above it.
+inline bool legend_inside_plot(const std::string& body) {
+    std::size_t swatches = 0;
+    for (const Element& rect : elements_of(body, "rect"))
+        if (is_swatch(rect)) {
+            ++swatches;
+            if (!(rect.num("y") > kPlotTop && rect.num("y") < kPlotBottom)) return false;
+        }
+    return swatches > 0;
+}
+
 // The category text of each swatch class of a legend ("vornp-b2" -> "yes").
 inline std::map<std::string, std::string> legend_categories(const std::string& svg) {
     std::map<std::string, std::string> out;

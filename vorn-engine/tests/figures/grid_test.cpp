@@ -540,6 +540,32 @@ TEST_F(Grid, TheLegendNamesOnlyWhatIsPainted) {
     for (const std::string& fault : truth.faults) ADD_FAILURE() << fault;
 }
 
+// Category names the two rows above the map cannot hold whole stand whole in the map, as a sweep's legend
+// does, off the ring that marks the user's inputs.
+TEST_F(Grid, NamesTwoRowsCannotHoldStandWholeInTheMap) {
+    const std::vector<std::string> names = {"transmitted over the top of the barrier", "reflected back from the barrier's wall",
+                                            "tunnelling through the barrier", "trapped between the two barriers"};
+    const PairText text = [&](double e, double v) -> std::optional<std::string> {
+        return names[(e > 4 ? 1 : 0) + (v > 3 ? 2 : 0)];
+    };
+    const WholeMap drawn = real_map(text);
+    ASSERT_TRUE(drawn.part);
+    const std::string& body = drawn.part->body;
+    const std::vector<LegendReading> readings = legend_readings(body);
+    ASSERT_EQ(readings.size(), names.size());
+    for (const LegendReading& r : readings) EXPECT_NE(std::ranges::find(names, r.reading), names.end()) << r.reading;
+    EXPECT_TRUE(legend_inside_plot(body));
+    const auto ring = elements_of(body, "circle", "vornp-k");
+    ASSERT_EQ(ring.size(), 1u);
+    const TextBox around{ring[0].num("cx") - 8, ring[0].num("cy") - 8, ring[0].num("cx") + 8, ring[0].num("cy") + 8};
+    for (const PlacedText& t : placed_texts(document_of(body))) {
+        if (t.cls == "vornp-lt") {
+            EXPECT_FALSE(boxes_meet(t.box, around)) << t.text << " on the ring";
+        }
+    }
+    EXPECT_EQ(text_placement_faults(document_of(body)), std::vector<std::string>{});
+}
+
 // A category that holds only on a line splits the cells it passes: each quarter takes the category of a
 // place inside it, not of the cell beside it. A function whose texts beside the line are the other way
 // round from the neighbours' (a band one cell wide along it) shows which: the quarters have the band's.

@@ -2,6 +2,8 @@
 // origin, the points coloured by their labels with a legend, squares, stars and the separating line.
 #include <gtest/gtest.h>
 
+#include <set>
+
 #include "shape_figure_support.h"
 
 namespace figures_plane_test {
@@ -109,6 +111,26 @@ TEST_F(Plane, PointsColouredByLabels) {
     EXPECT_EQ(part->caption, "The 5 rows of P as points (first column across, second up), coloured by cluster.");
     EXPECT_EQ(texts_of(part->body, "vornp-l"), (std::vector<std::string>{"First column", "Second column"}));
     EXPECT_LT(part->body.find("<clipPath"), part->body.find("<circle"));
+    keep(part);
+}
+
+// Labels the two rows above the plot cannot hold whole stand whole in the plot, in the corner with the
+// fewest points.
+TEST_F(Plane, LabelsTwoRowsCannotHoldStandWholeInThePlot) {
+    answer_with({{"phase", *parse_json(R"(["ordered ferromagnetic phase below the transition",
+        "disordered paramagnetic phase above the transition", "ordered ferromagnetic phase below the transition",
+        "mixed phase at the transition itself", "disordered paramagnetic phase above the transition"])")}},
+                {given("P", "0 0; 1 0; 0 1; 1 1; 2 2")});
+    const auto part = plane_points_figure(context());
+    ASSERT_TRUE(part);
+    const std::vector<LegendReading> readings = legend_readings(part->body);
+    ASSERT_EQ(readings.size(), 3u);
+    const std::set<std::string> whole = {"phase ordered ferromagnetic phase below the transition",
+                                         "phase disordered paramagnetic phase above the transition",
+                                         "phase mixed phase at the transition itself"};
+    for (const LegendReading& r : readings) EXPECT_TRUE(whole.contains(r.reading)) << r.reading;
+    EXPECT_TRUE(legend_inside_plot(part->body));
+    EXPECT_EQ(text_placement_faults(document_of(part->body)), std::vector<std::string>{});
     keep(part);
 }
 

@@ -140,6 +140,40 @@ TEST(UnitReading, ATimeReadsInTheUnitTypedOrTheNearestOneTimesAreWrittenIn) {
     EXPECT_FALSE(unit_reading("s", NAN).has_value()) << "no reach, no unit";
 }
 
+// The unit a plot shows a time of a reach in: as unit_reading reads it, and beyond a thousand years in
+// thousands, millions or billions of them, names the plot alone writes; nothing for another quantity, for
+// no reach, or where the unit serves.
+TEST(UnitReading, APlotShowsATimeBeyondAThousandYearsInThousandsMillionsOrBillionsOfThem) {
+    constexpr double kYear = 31557600;
+    const struct {
+        const char* unit;
+        double reach;
+        const char* shown;  // "" for none
+        double factor;
+        bool reads = true;  // below a thousand in the unit shown: beyond a thousand billion years no unit is
+    } rows[] = {
+        {"s", 7200, "h", 3600},        {"s", 2.5e11, "kyr", 1e3 * kYear},  {"s", 1.42e17, "Gyr", 1e9 * kYear},
+        {"yr", 5730, "kyr", 1e3},      {"yr", 4.468e9, "Gyr", 1e9},        {"yr", 2.1e6, "Myr", 1e6},
+        {"yr", 999, "", 1},            {"yr", 2e13, "Gyr", 1e9, false},       {"day", 4e6, "kyr", 1e3 * 365.25},
+        {"us", 1e15, "yr", kYear * 1e6}, {"s", 5, "", 1},                  {"s", 0.02, "ms", 1e-3},
+        {"eV", 5000, "", 1},           {"s", 0, "", 1},                    {"yr", NAN, "", 1},
+    };
+    for (const auto& r : rows) {
+        SCOPED_TRACE(std::string(r.unit) + " over " + std::to_string(r.reach));
+        const auto shown = time_shown(r.unit, r.reach);
+        if (*r.shown == '\0') {
+            EXPECT_FALSE(shown.has_value()) << shown->unit;
+            continue;
+        }
+        ASSERT_TRUE(shown.has_value());
+        EXPECT_EQ(shown->unit, r.shown);
+        EXPECT_NEAR(shown->factor, r.factor, 1e-12 * r.factor);
+        const double read = r.reach / shown->factor;
+        EXPECT_GE(read, 1);
+        EXPECT_EQ(read < 1000, r.reads) << read;
+    }
+}
+
 TEST_F(TimeScale, TheRangeSpansTheMotionInAUnitThatShowsIt) {
     const struct {
         const char* typed;
