@@ -626,6 +626,14 @@ TEST(SweepCurves, BarrierResonancesFollowTheClosedForm) {
         {0.322293, 5.14369e-20, 0.48139, 1.6726e-27, true, "a proton 0.4 % over the barrier: 3 of 16 once missed"},
         {0.756615, 1.21223e-19, 9.5339, 7.1984e-31, true, "a light particle a millionth under the top: 2 of 10 once missed"},
         {5.39866, 8.64509e-19, 13.423, 9.10938e-31, true, "an electron 500 ppm over the barrier: 3 of 44 once missed"},
+        // A sweep over V0 drawn first, before the stages whose evaluations it must leave alone, and one
+        // drawn last that once ran out of them.
+        {127.319, 2.03988e-17, 0.36204, 9.1093837139e-31, true, "an electron at the top, drawn first: 1 of 5 once missed"},
+        {0.550942, 8.82697e-20, 6.3136, 3.645e-28, true, "a light particle, drawn last: 8 of 37 once missed"},
+        // Drawn last, where a sample stood on the flank of a resonance far narrower than the samples'
+        // spacing and the checks' halving ran out of evaluations before its top.
+        {0.00154878, 2.50286e-22, 5.6707, 1.6726e-27, true, "a proton 0.9 % under the top: 2 of 13 once 9 units low"},
+        {87.6467, 1.40523e-17, 6.2001, 1.9887e-31, true, "a light particle 0.07 % under the top: 1 of 2 once missed"},
     };
     for (int k = 0; k <= 15; ++k)
         rows.push_back({1.91997, 3.0700e-19 + k * (3.0763e-19 - 3.0700e-19) / 15, 12.31, 1.6726e-27, false,

@@ -114,6 +114,16 @@ constexpr double kTopNearUnits = 2;
 constexpr double kTopDecades = 6;
 constexpr double kTopUnits = 2;
 constexpr int kTopFineSplits = 8;
+// Every sweep follows its tops with evaluations of their own, beyond those the budget shares among the
+// stages: the stages after it find the budget as they would without them, so that a top followed never
+// costs a later figure. The last sweep adds what its share left.
+constexpr std::uint64_t kTopEvaluations = 48;
+// A sample above both its neighbours stands on the flank of a peak between them that may be far narrower
+// than their spacing, as a resonance is: its top is climbed by successive parabolas through the
+// reciprocals of the three highest values about it (a resonance's reciprocal is a parabola about its
+// top, so a few steps reach it), at most kPeakSteps evaluations a peak, until the value found at a
+// parabola's vertex lies within kFollowUnits of the top it foretold.
+constexpr int kPeakSteps = 6;
 
 struct SweepSample {
     double x = 0;
@@ -403,6 +413,10 @@ private:
     // The rises toward each curve's largest value followed with the evaluations left, on the axes the
     // curves are settled on.
     void follow_tops(const PlotAxes& axes, std::uint64_t allowance);
+    // The top of the peak of series k about sample i climbed (see kPeakSteps); the samples found are kept.
+    void climb_peak(const PlotAxes& axes, std::size_t k, std::size_t i, std::uint64_t& allowance);
+    // A sample placed at x between samples[j - 1] and samples[j], its segment split there.
+    void insert_sample(std::size_t j, SweepSample sample);
     // How far the first series drawn over segment i rises, in document units inside the plot.
     double rise(const PlotAxes& axes, std::size_t i) const;
     // Whether a steep segment below the pixel meets another one that turns back at a value inside the
@@ -901,13 +915,105 @@ void Sweep::follow_tops(const PlotAxes& axes, std::uint64_t allowance) {
         tops_[k] = TopView{view, in_plot(axis_map(*axes.y, hi))};
         any = true;
     }
+    if (!any) {
+        tops_.clear();
+        return;
+    }
+    // The evaluations of the tops' own are lent to the budget while they are followed, and given back
+    // after: what the stages after this sweep may compute is what it was before them.
+    const std::uint64_t lent = std::min(kTopEvaluations, budget_.count), count = budget_.count;
+    const std::uint64_t average = budget_.runs > 0 ? budget_.total / budget_.runs : budget_.base.value_or(0);
+    const std::uint64_t lent_steps = std::min(budget_.spent, lent * average), spent = budget_.spent;
+    const std::uint64_t total = budget_.total, runs = budget_.runs;
+    budget_.count -= lent;
+    budget_.spent -= lent_steps;
+    allowance += lent;
     // What the plot settled stays: the range neither narrows nor is cut for what the tops need.
     const bool zoomable = zoomable_, was_stopped = stopped;
     zoomable_ = false;
-    for (int round = 0; any && round < kFollowRounds && refine_round(axes, allowance); ++round) {}
+    // The peaks the samples show are climbed first, a few evaluations each; the checks then find those
+    // hidden between samples, whose flanks they leave to be climbed in turn. Only by the last sweep: the
+    // samples a climb adds to an earlier one change what the stages after it draw.
+    const auto climb = [&] {
+        if (!budget_.last_sweep) return;
+        // From the right, so that the samples a climb adds leave the places of those before it.
+        for (std::size_t k = 0; k < tops_.size(); ++k)
+            for (std::size_t i = samples.size() - 1; tops_[k] && i-- > 1 && allowance > 0;) climb_peak(axes, k, i, allowance);
+    };
+    climb();
+    for (int round = 0; round < kFollowRounds && refine_round(axes, allowance); ++round) {}
+    climb();
     zoomable_ = zoomable;
     stopped = was_stopped;
     tops_.clear();
+    // Only what the tops took beyond their own counts against the budget.
+    const std::uint64_t used = budget_.count - (count - lent), own = std::min(used, lent);
+    budget_.spent = spent + (used > own ? (budget_.spent + lent_steps - spent) * (used - own) / used : 0);
+    budget_.count = count + (used - own);
+    // Nor do their costs size the evaluations left.
+    if (used > own && budget_.runs > runs) {
+        budget_.total = total + (budget_.total - total) * (used - own) / used;
+        budget_.runs = runs + (budget_.runs - runs) * (used - own) / used;
+    } else {
+        budget_.total = total;
+        budget_.runs = runs;
+    }
+}
+
+void Sweep::insert_sample(std::size_t j, SweepSample sample) {
+    samples.insert(samples.begin() + static_cast<std::ptrdiff_t>(j), std::move(sample));
+    const Segment& was = segments_[j - 1];
+    const int depth = was.depth + 1, fine = was.fine;
+    const bool suspect = was.suspect;
+    segments_[j - 1] = fresh_segment(depth, 0, suspect);
+    segments_.insert(segments_.begin() + static_cast<std::ptrdiff_t>(j), fresh_segment(depth, 0, suspect));
+    segments_[j - 1].fine = segments_[j].fine = fine;
+    if (j <= own_) ++own_;
+}
+
+void Sweep::climb_peak(const PlotAxes& axes, std::size_t k, std::size_t i, std::uint64_t& allowance) {
+    if (segments_[i - 1].lift || segments_[i].lift) return;
+    const auto value = [&](std::size_t j) { return samples[j].values[k].value_or(NAN); };
+    // The peak's bracket: where the samples stand lower on either side of the highest one.
+    std::size_t lo = i - 1, mid = i, hi = i + 1;
+    if (!(value(mid) > value(lo) && value(mid) > value(hi) && value(lo) > 0 && value(hi) > 0)) return;
+    std::optional<double> previous;  // where a step that found less than the middle lay from it
+    for (int step = 0; step < kPeakSteps && allowance > 0; ++step) {
+        const double x0 = samples[lo].x, x1 = samples[mid].x, x2 = samples[hi].x;
+        const double u0 = 1 / value(lo), u1 = 1 / value(mid), u2 = 1 / value(hi);
+        // The vertex of the parabola through the reciprocals, and the top it foretells.
+        const double d0 = (x1 - x0) * (u1 - u2), d2 = (x1 - x2) * (u1 - u0);
+        const double den = 2 * (d0 - d2);
+        if (!(den != 0)) return;
+        double x = x1 - ((x1 - x0) * d0 - (x1 - x2) * d2) / den;
+        // A vertex outside the bracket, or on its middle sample, gives way to the golden section of the
+        // wider side; after a step that found less than the middle, to that of the side it did not try.
+        const bool left = previous ? *previous > 0 : x1 - x0 > x2 - x1;
+        if (previous || !(x > x0 && x < x2) || x == x1) x = left ? x1 - (1 - kGolden) * (x1 - x0) : x1 + (1 - kGolden) * (x2 - x1);
+        if (!(x > x0 && x < x2) || x == x1) return;
+        const double slope = ((u2 - u1) / (x2 - x1) - (u1 - u0) / (x1 - x0)) / (x2 - x0);
+        const double u_top = u1 - slope * (x - x1) * (x - x1);
+        if (!budget_can_compute(budget_)) return;
+        --allowance;
+        std::optional<SweepSample> found = compute(x);
+        if (!found || !found->values[k] || !(*found->values[k] > 0)) return;
+        const double v = *found->values[k];
+        const std::size_t at = x < x1 ? mid : hi;
+        insert_sample(at, std::move(*found));
+        previous.reset();
+        if (!(v > value(x < x1 ? mid + 1 : mid))) previous = x - x1;
+        // The bracket narrows about the highest of the four.
+        if (x < x1) {
+            ++mid, ++hi;
+            if (v > value(mid)) hi = mid, mid = at;
+            else lo = at;
+        } else if (v > value(mid)) {
+            lo = mid, mid = at, hi = at + 1;
+        } else {
+            hi = at;
+        }
+        if (u_top > 0 && std::fabs(axis_map(*axes.y, v) - axis_map(*axes.y, 1 / u_top)) <= kFollowUnits) return;
+    }
 }
 
 bool Sweep::swings_near(const PlotAxes& axes) {
@@ -1058,7 +1164,7 @@ Sweep::Followed Sweep::follow(std::size_t n) {
             lifted = lifted || segments_[i].lift;
             joined = joined || verdict(axes, i, kKeepUnits).verdict == Verdict::Passes;
         }
-        if (curves_ && (joined || !lifted) && budget_.last_sweep) follow_tops(axes, allowance + reserve);
+        if (curves_ && (joined || !lifted)) follow_tops(axes, budget_.last_sweep ? allowance + reserve : 0);
         break;
     }
     std::vector<SweepSample> with_lifts;
