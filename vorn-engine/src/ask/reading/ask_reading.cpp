@@ -548,10 +548,21 @@ QuestionWords::QuestionWords(std::span<const QuestionToken> tokens, const Search
                 if (!is_stop_word(piece)) named.pieces.emplace_back(std::move(piece), is_specific_word(piece));
         }
     }
-    if (phrase_start && asked_phrase.head_words.size() == 1)
+    if (phrase_start && asked_phrase.head_words.size() == 1) {
         for (std::size_t k = *phrase_start; k < asked_phrase.head_end && !asked_symbol; ++k)
             if (auto symbol = symbol_written_at(tokens, k); symbol && symbol->end == asked_phrase.head_end)
                 asked_symbol = std::move(symbol);
+        // A symbol may go on past the word the phrase ends at, with its primes or as a root written as a
+        // function ("λ'", "sqrt(s)"): the head is its first token.
+        if (!asked_symbol)
+            if (auto symbol = symbol_written_at(tokens, asked_phrase.head_end - 1); symbol && symbol->end > asked_phrase.head_end)
+                asked_symbol = std::move(symbol);
+    } else if (phrase_start && asked_phrase.head_words.empty()) {
+        // A phrase that opens with a sign has no head word, but may write a symbol ("√s", "√(s)").
+        std::size_t k = *phrase_start;
+        while (k < clause.second && tokens[k].kind == TokenKind::Word && in_word_table(phrase_fillers, tokens[k].text)) ++k;
+        if (k < clause.second) asked_symbol = symbol_written_at(tokens, k);
+    }
     // The kind asked is read where a noun such as "state" opens no asked clause.
     const auto kind_clause = asked_kind_clause(tokens);
     if (kind_clause != clause) {
