@@ -320,7 +320,11 @@ std::optional<std::string> approximation_written_elsewhere(const ProcedureReadin
             if (same != nullptr) return std::nullopt;
             same = &out;
         }
-        if (same != nullptr) return same->symbol;
+        // The unit asked beside it says which of its twins ("lam in nm").
+        if (same != nullptr)
+            return reading.words()
+                .outputs[output_in_asked_unit(reading.words(), asked, static_cast<std::size_t>(same - outputs.data()), true)]
+                .symbol;
     }
     return std::nullopt;
 }
