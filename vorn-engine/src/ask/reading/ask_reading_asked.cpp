@@ -323,7 +323,7 @@ std::optional<std::string> approximation_written_elsewhere(const ProcedureReadin
         // The unit asked beside it says which of its twins ("lam in nm").
         if (same != nullptr)
             return reading.words()
-                .outputs[output_in_asked_unit(reading.words(), asked, static_cast<std::size_t>(same - outputs.data()), true)]
+                .outputs[output_in_asked_unit(reading.words(), asked, static_cast<std::size_t>(same - outputs.data()), false)]
                 .symbol;
     }
     return std::nullopt;
@@ -539,7 +539,7 @@ void read_asked_words(ProcedureReading& reading) {
     const WordSet& asked = reading.question().asked_set;
     const bool asked_by_name_or_share = reading.asked_by == AskedBy::name || reading.asked_by == AskedBy::share_of_side;
     // A symbol written without a word ("√s") says it as surely as a notation does.
-    if (phrase.head_words.empty() && !reading.named_by_notation && !c.target_written)
+    if (phrase.head_words.empty() && !reading.named_by_notation && !(c.target_written && reading.question().asked_symbol))
         c.doubts.emplace_back("the question does not say which quantity it asks for");
 
     // A target is one of the outputs whenever the asked-output step set it; a symbol of no output
