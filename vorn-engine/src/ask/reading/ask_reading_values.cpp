@@ -922,19 +922,9 @@ InputValue input_value_of(const ProcedureReading& r, const WrittenValue& w, cons
     const double x = w.number_value(r.tokens);
     if (const KindSpec* kind = r.input_kind(input); kind != nullptr && !is_dimensionless(kind->dim)) {
         // The quantity's number as the form reads one: a fraction as its decimal ("4/5 c" 0.8 c).
-        std::string number = w.fraction ? float_repr(x) : w.number_text(r.tokens);
+        const std::string number = w.fraction ? float_repr(x) : w.number_text(r.tokens);
         // A zero without a unit is written in the kind's own unit.
-        std::string unit = w.unit ? *unit_text_on_input(r, w, *kind) : kind->unit;
-        // A prefix the unit table lacks ("7 TeV") goes on as the unit it is a power of ten from.
-        if (w.unit)
-            if (auto table_unit = unit_under_lacking_prefix(unit)) {
-                NumberInNamedUnit read = number_in_named_unit(number, unit, *table_unit);
-                if (read.fit == NamedUnitFit::scaled) {
-                    number = std::move(read.number);
-                    unit = std::move(*table_unit);
-                }
-            }
-        return InputValue::text(number + " " + unit);
+        return InputValue::text(number + " " + (w.unit ? *unit_text_on_input(r, w, *kind) : kind->unit));
     }
     // A number beyond the doubles goes on as typed, with its unit or per cent sign, so that the engine reads
     // it as the form does and its refusal names it as typed ("m_Y = 1e400 u", "1e400 %"), not as the

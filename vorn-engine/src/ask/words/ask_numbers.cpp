@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
-#include <cstdlib>
 #include <limits>
 #include <stdexcept>
 #include <utility>
@@ -448,27 +447,10 @@ UnitReading with_unit_factors(std::span<const QuestionToken> tokens, std::size_t
 }
 
 // A unit after the number as written: in symbols, as a count per a unit, or in words.
-// A unit of one word with a prefix the unit table lacks ("7 TeV"): the table's unit it is a power of ten
-// from, scaled, under its text as typed.
-std::optional<UnitReading> read_unit_typed_otherwise(std::span<const QuestionToken> tokens, std::size_t number) {
-    if (number + 1 >= tokens.size() || tokens[number + 1].kind != TokenKind::Word || !tokens[number + 1].after_space) return std::nullopt;
-    // A small word is none ("at", "as").
-    if (is_stop_word(tokens[number + 1].text) || !is_unread_unit_word(tokens[number + 1])) return std::nullopt;
-    const std::string& raw = tokens[number + 1].raw;
-    const auto table_unit = unit_under_lacking_prefix(raw);
-    if (!table_unit) return std::nullopt;
-    auto unit = parse_unit(*table_unit);
-    const NumberInNamedUnit one = number_in_named_unit("1", raw, *table_unit);
-    if (!unit || unit->offset != 0.0 || one.fit != NamedUnitFit::scaled) return std::nullopt;
-    unit->scale *= std::strtod(one.number.c_str(), nullptr);
-    return UnitReading{raw, 1, *unit};
-}
-
 std::optional<UnitReading> read_plain_unit(std::span<const QuestionToken> tokens, std::size_t number) {
     if (auto unit = read_symbol_unit(tokens, number)) return with_unit_factors(tokens, number, std::move(*unit));
     if (auto density = read_count_per_unit(tokens, number)) return density;
-    if (auto unit = read_named_unit(tokens, number)) return unit;
-    return read_unit_typed_otherwise(tokens, number);
+    return read_named_unit(tokens, number);
 }
 
 // The loose list reader: JSON arrays with numbers written as a reader of decimals takes them ("+1",
@@ -756,17 +738,6 @@ std::optional<Dimension> unread_unit_dimension(std::string_view unread_unit) {
         if (const auto named = quantity_of(unit)) return named;
         // "teraelectron volts"
         if (unit.starts_with("electron")) return parse_unit("eV")->dim;
-    }
-    return std::nullopt;
-}
-
-std::optional<std::string> unit_under_lacking_prefix(std::string_view typed) {
-    // Most words after a number are units the table reads, or no units at all.
-    if (typed.size() < 2 || parse_unit(typed) || !unit_read_as_typed(typed)) return std::nullopt;
-    for (std::string_view prefix : kPrefixSymbols) {
-        if (!typed.starts_with(prefix) || typed.size() == prefix.size()) continue;
-        const std::string_view unit = typed.substr(prefix.size());
-        if (parse_unit(unit)) return std::string(unit);
     }
     return std::nullopt;
 }

@@ -219,9 +219,6 @@ bool is_unread_unit_word(const QuestionToken& token);
 // placed: a unit of the table after a prefix it lacks ("TeV" an energy, "Gyr" a time), or one the
 // table does not hold ("Å" a length, "u" a mass, "week" a time); none where it is no unit known so.
 std::optional<Dimension> unread_unit_dimension(std::string_view unread_unit);
-// The unit of the table that a unit of one word typed with a prefix the table lacks is a power of ten from
-// ("eV" of "TeV"); none for any other text.
-std::optional<std::string> unit_under_lacking_prefix(std::string_view typed);
 
 // The words of a unit no reader reads at `k`: one such word (is_unread_unit_word), or two, a unit in
 // words after a prefix the words' reader lacks ("teraelectron volts"), "light years" or TeX's "\AA";
