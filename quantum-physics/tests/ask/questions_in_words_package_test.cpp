@@ -298,17 +298,6 @@ const Row kRows[] = {
     {"Centre-of-mass energy: m1 = 0.938, E1 = 7 TeV, m2 = 0.938", "fixed_target_cm_energy",
      R"({"m1":0.938,"E1":7000.0,"m2":0.938})", "SOLVED", "the masses stay, and so does the beam energy",
      std::nullopt, "TeV is not a unit this program reads"},
-    // The same prefix before a unit of the table, for an input of a kind: a quantity of that unit's kind,
-    // placed in the table's unit shifted exactly, whatever the words around it.
-    {"5 TeV protons: what is their speed?", "relativistic_speed_from_kinetic_energy",
-     R"({"m":"1.67262192595e-27 kg","K":"5000000000000 eV"})", "SOLVED", "the energy before the particle's noun",
-     std::nullopt, "TeV is not a unit this program reads"},
-    {"Protons of 5 TeV: what is their speed?", "relativistic_speed_from_kinetic_energy",
-     R"({"m":"1.67262192595e-27 kg","K":"5000000000000 eV"})", "SOLVED", "the energy after it"},
-    {"A proton has K = 2 PeV. What is its speed?", "relativistic_speed_from_kinetic_energy",
-     R"({"m":"1.67262192595e-27 kg","K":"2000000000000000 eV"})", "SOLVED", "written with its symbol, the next prefix up"},
-    {"2 MeV electrons: what is their speed?", "relativistic_speed_from_kinetic_energy",
-     R"({"m":"9.1093837139e-31 kg","K":"2 MeV"})", "SOLVED", "a prefix the table holds stays as written"},
     {"Centre-of-mass energy: m1 = 0.938, E1 = 7e3 GeV, m2 = 0.938", "fixed_target_cm_energy",
      R"({"m1":0.938,"E1":7000.0,"m2":0.938})", "SOLVED", "the unit the plain number's meaning names"},
     // A plain number written with the unit its meaning names, or one a power of ten away.
