@@ -291,4 +291,67 @@ TEST(ApproximateOutputs, EachApproximationAskedByItsWordsOrItsSymbolIsTheAnswer)
     }
 }
 
+// An approximation asked by the symbol another capability gives it ("lam", the h/(m v) of a moving
+// particle, asked of an electron accelerated through a voltage): every capability's output of the same
+// approximation and kind answers, in the unit asked, at every speed; its own symbols still name its own
+// outputs ("p", the exact momentum of the accelerated electron).
+TEST(ApproximateOutputs, AnApproximationAskedByAnotherCapabilitysSymbolIsTheOneOfItsKind) {
+    const std::map<std::string, std::function<std::string(double)>> starts = {
+        {"de_broglie_accelerated",
+         [](double beta) {
+             const double gamma = 1.0 / std::sqrt(1.0 - beta * beta);
+             return "An electron is accelerated through " + number_text((gamma - 1.0) * kElectronRestEnergyEv) + " V. ";
+         }},
+        {"de_broglie_wavelength_mv",
+         [](double beta) {
+             return "de Broglie wavelength of a moving particle: m = " + number_text(kProtonMassKg) + " kg, v = " +
+                    number_text(beta * kC) + " m/s. ";
+         }},
+    };
+    const auto approximation_name = [](const std::string& label) { return label.substr(0, label.find(',')); };
+    std::size_t asked = 0;
+    for (const ProcedureSpec& p : registry().procedures)
+        for (const OutputSpec& out : p.outputs) {
+            if (out.approximation.empty()) continue;
+            ASSERT_TRUE(starts.contains(p.key)) << p.key << " declares an approximation, and no question starts for it";
+            for (const ProcedureSpec& other : registry().procedures)
+                for (const OutputSpec& named : other.outputs) {
+                    if (other.key == p.key || named.approximation.empty() || named.kind != out.kind ||
+                        approximation_name(named.approximation) != approximation_name(out.approximation) ||
+                        std::ranges::find(p.outputs, named.symbol, &OutputSpec::symbol) != p.outputs.end())
+                        continue;
+                    for (const double beta : speeds()) {
+                        const std::string question = starts.at(p.key)(beta) + "What is " + named.symbol + "?";
+                        SCOPED_TRACE(question);
+                        ++asked;
+                        const Json reply = ask_in_words(registry(), question);
+                        EXPECT_EQ(reply.find("capability")->text(), p.key) << write_json(reply);
+                        EXPECT_EQ(reply.find("outcome")->text(), kSolved) << write_json(reply);
+                        EXPECT_EQ(reply.find("target")->text(), out.symbol) << write_json(reply);
+                    }
+                }
+        }
+    EXPECT_GE(asked, 4u * speeds().size());
+    const std::string accelerated = starts.at("de_broglie_accelerated")(0.9);
+    const std::pair<std::string, std::string> rows[] = {
+        {accelerated + "What is lam in nm?", "lambda_nonrel_nm"},
+        {accelerated + "What is p?", "p"},
+        {accelerated + "What is lambda_rel?", "lambda_rel"},
+    };
+    for (const auto& [question, symbol] : rows) {
+        SCOPED_TRACE(question);
+        const Json reply = ask_in_words(registry(), question);
+        EXPECT_EQ(reply.find("outcome")->text(), kSolved) << write_json(reply);
+        EXPECT_EQ(reply.find("target")->text(), symbol) << write_json(reply);
+    }
+}
+
+// The letter a formula writes an approximation with ("λ" of h/(m v)) is the quantity's, not the
+// approximation's: asked by it at a speed where the two differ, the exact value answers.
+TEST(ApproximateOutputs, TheLetterOfAnApproximationAsksForTheQuantity) {
+    const Json reply = ask_in_words(registry(), "An electron moves at 2e8 m/s. What is λ?");
+    ASSERT_EQ(reply.find("outcome")->text(), kSolved) << write_json(reply);
+    EXPECT_EQ(reply.find("target")->text(), "lambda_rel_nm") << write_json(reply);
+}
+
 }  // namespace ask_approximate_outputs_package_test

@@ -680,6 +680,34 @@ TEST(AskedOutputOfTheModel, WordsThatNameTheOutputRaiseNoDoubt) {
     expect_readings(rows);
 }
 
+// The asked output written as a symbol the capability writes it with: a root with its sign before the
+// letter, as a function of the letter ("sqrt(s)", "√(s)") or by the output's own name, and a letter with its
+// primes. It names the output whole (no word of its name is missing) and tells the capability from a rival
+// with the same inputs that writes no output so.
+TEST(AskedOutputOfTheModel, ASymbolWrittenAsARootOrWithItsPrimesIsThatOutput) {
+    const std::string beam = "A proton beam of 7 TeV hits protons at rest. ";
+    const std::string asked_sqrt_s[] = {"What is sqrt(s)?", "What is √s?", "What is √(s)?", "What is sqrt_s?",
+                                        "Find sqrt(s) in GeV.", "Give √s."};
+    for (const std::string& ask : asked_sqrt_s) {
+        const std::string question = beam + ask;
+        SCOPED_TRACE(question);
+        const AskReply reply = ask_in_words(registry(), question);
+        EXPECT_EQ(text_member(reply, "capability"), "fixed_target_cm_energy") << write_json(reply);
+        EXPECT_EQ(text_member(reply, "target"), "sqrt_s") << write_json(reply);
+        ASSERT_EQ(text_member(reply, "outcome"), "SOLVED") << write_json(reply);
+        // sqrt(m1^2 + m2^2 + 2 E1 m2) in GeV, E1 = 7000 the beam's total energy and both masses the proton's,
+        // 0.93827208943 GeV (mpmath, 30 digits).
+        EXPECT_NEAR(number_or_nan(*reply.find("answer")->find("value")), 114.619239052820, 1e-9);
+    }
+    const Reading rows[] = {
+        {"Compton scattering: lambda = 50 pm, theta = 60 deg. What is λ'?", "compton_scattering", "lambda_prime_pm", "SOLVED"},
+        {"Compton scattering: lambda = 50 pm, theta = 60 deg. What is λ' in m?", "compton_scattering", "lambda_prime", "SOLVED"},
+        // A root of a number writes no symbol: the word alone reads the output, and leaves its doubt.
+        {"A proton beam of 7 TeV hits protons at rest. What is sqrt(2)?", "fixed_target_cm_energy", "sqrt_s", "NEEDS_INPUT"},
+    };
+    expect_readings(rows);
+}
+
 // The doubt that the question does not say a word of the asked output's name.
 std::optional<std::string> unsaid_word(const AskReply& reply) {
     static constexpr std::string_view kOpen = "the result is the '";

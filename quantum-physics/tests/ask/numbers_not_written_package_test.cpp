@@ -377,6 +377,8 @@ TEST(Labels, ANumberNamingAThingBesideAQuestionChangesNothing) {
         {"Problem 2.7: ", ""},       {"Example 4. ", ""},      {"Exercise 12: ", ""},  {"Question 3: ", ""},
         {"Chapter 3, problem 12: ", ""}, {"", " (Fig. 3)"},    {"", " See Figure 3."}, {"", " (Problem 2.7)"},
         {"", " (page 214)"},         {"", " Eq. 5 gives it."},
+        // After a verb that opens its clause, a noun in small letters names a thing as well.
+        {"", " (see page 214)"},     {"", " Consult table 3."},  {"See section 2: ", ""},
     };
     for (const char* q : questions) {
         const Json plain = ask_in_words(registry(), q);
@@ -409,8 +411,10 @@ TEST(Labels, ANumberNamingAThingIsNoValueAndAQuantitysNumberIs) {
          R"({"m":"3 kg","v":"4 m/s"})", "SOLVED"},
         {"What is the probability of outcome 0 for the state 0.28|0> + 0.96|1>?", "qubit_state_bloch",
          R"({"a_re":0.28,"a_im":0.0,"b_re":0.96,"b_im":0.0})", "NEEDS_INPUT"},
-        // A quantity's number stays its value.
+        // A quantity's number stays its value, after a verb too.
         {"An electron in a 1 nm box is in level 3. What is its energy?", "infinite_well_levels",
+         R"({"m":"9.1093837139e-31 kg","L":"1 nm","n":3})", "SOLVED"},
+        {"An electron is in a 1 nm box. Take level 3: what is its energy?", "infinite_well_levels",
          R"({"m":"9.1093837139e-31 kg","L":"1 nm","n":3})", "SOLVED"},
         {"Find the Fermi energy of gold: density 19.3 g/cm^3, molar mass 197 g/mol, valence 1.", "fermi_energy_metal",
          R"({"rho":"19.3 g/cm^3","M":"197 g/mol","z":1})", "NEEDS_INPUT"},

@@ -367,8 +367,17 @@ bool names_a_thing(std::span<const QuestionToken> tokens, const WrittenValue& w,
     // abbreviation with its point, or a noun with a capital, is a name wherever it stands ("see Fig. 3",
     // "see Figure 3").
     const bool capital = t.raw[0] >= 'A' && t.raw[0] <= 'Z';
-    if (!abbreviated && !capital && noun > 0 && (tokens[noun - 1].kind == TokenKind::Word ? !whole_words[noun - 1].empty()
-                                                               : tokens[noun - 1].kind != TokenKind::Symbol))
+    // A word that opens its clause and names nothing of the model's is a verb, whose object the noun
+    // opens ("(see page 214)", "consult table 3"); a word of the model qualifies the noun ("quantum number 3").
+    const auto opens_clause = [&](std::size_t k) { return k == 0 || tokens[k - 1].kind == TokenKind::Symbol; };
+    const auto verb_before = [&] {
+        const std::string& before = whole_words[noun - 1];
+        return opens_clause(noun - 1) && !is_capitalised_token(tokens[noun - 1]) && !index.quantity_words.contains(before) &&
+               !index.capabilities_knowing.contains(before) && !is_symbol_shaped(tokens[noun - 1].raw);
+    };
+    if (!abbreviated && !capital && noun > 0 &&
+        (tokens[noun - 1].kind == TokenKind::Word ? !whole_words[noun - 1].empty() && !verb_before()
+                                                  : tokens[noun - 1].kind != TokenKind::Symbol))
         return false;
     // "contains 3 electrons": the number counts the quantity's word after it.
     const std::size_t next = w.end + 1;
@@ -539,10 +548,21 @@ QuestionWords::QuestionWords(std::span<const QuestionToken> tokens, const Search
                 if (!is_stop_word(piece)) named.pieces.emplace_back(std::move(piece), is_specific_word(piece));
         }
     }
-    if (phrase_start && asked_phrase.head_words.size() == 1)
+    if (phrase_start && asked_phrase.head_words.size() == 1) {
         for (std::size_t k = *phrase_start; k < asked_phrase.head_end && !asked_symbol; ++k)
             if (auto symbol = symbol_written_at(tokens, k); symbol && symbol->end == asked_phrase.head_end)
                 asked_symbol = std::move(symbol);
+        // A symbol may go on past the word the phrase ends at, with its primes or as a root written as a
+        // function ("λ'", "sqrt(s)"): the head is its first token.
+        if (!asked_symbol)
+            if (auto symbol = symbol_written_at(tokens, asked_phrase.head_end - 1); symbol && symbol->end > asked_phrase.head_end)
+                asked_symbol = std::move(symbol);
+    } else if (phrase_start && asked_phrase.head_words.empty()) {
+        // A phrase that opens with a sign has no head word, but may write a symbol ("√s", "√(s)").
+        std::size_t k = *phrase_start;
+        while (k < clause.second && tokens[k].kind == TokenKind::Word && in_word_table(phrase_fillers, tokens[k].text)) ++k;
+        if (k < clause.second) asked_symbol = symbol_written_at(tokens, k);
+    }
     // The kind asked is read where a noun such as "state" opens no asked clause.
     const auto kind_clause = asked_kind_clause(tokens);
     if (kind_clause != clause) {

@@ -212,8 +212,8 @@ struct QuestionWords {
     bool kind_clause_apart = false;
     // The head noun asked_dims are read from, normalised; empty where they are read from a phrase or none.
     std::string asked_noun;
-    // The symbol the asked phrase's one head word is written as ("λ_th" of "Give λ_th for ...", "√s"); none
-    // else.
+    // The symbol the asked phrase's one head word is written as ("λ_th" of "Give λ_th for ...", "sqrt(s)"),
+    // or that a phrase opening with a sign writes ("√s"); none else.
     std::optional<WrittenSymbol> asked_symbol;
     // Some procedure writes the asked symbol for one of its outputs (SearchIndex::output_symbols).
     bool asked_symbol_names_output = false;

@@ -292,6 +292,43 @@ std::optional<std::string> approximation_of(const ProcedureReading& reading, std
     return found;
 }
 
+// What an approximation is, without the formula its label writes after it ("non-relativistic
+// approximation" of "non-relativistic approximation, h/(mv)").
+std::string_view approximation_name(std::string_view label) { return label.substr(0, label.find(',')); }
+
+// An approximation asked by the symbol another capability writes for it ("lam", the h/(m v) of a moving
+// body, asked of an electron accelerated through a voltage): this capability's one output of that
+// approximation and kind, where its own symbols name nothing so; none else.
+std::optional<std::string> approximation_written_elsewhere(const ProcedureReading& reading, const AskedTerms& asked) {
+    const std::vector<OutputSpec>& outputs = reading.capability.outputs;
+    // Most capabilities declare no approximation, and look no further.
+    if (std::ranges::all_of(outputs, [](const OutputSpec& out) { return out.approximation.empty(); })) return std::nullopt;
+    if (asked.written_heads.size() != 1 || !asked.qualifiers.empty()) return std::nullopt;
+    const std::string& head = asked.written_heads.front();
+    if (std::ranges::find(reading.capability.inputs, head, &InputSpec::symbol) != reading.capability.inputs.end() ||
+        std::ranges::find(outputs, head, &OutputSpec::symbol) != outputs.end())
+        return std::nullopt;
+    for (const ProcedureSpec& other : reading.package.procedures) {
+        if (other.key == reading.capability.key) continue;
+        const auto named = std::ranges::find(other.outputs, head, &OutputSpec::symbol);
+        if (named == other.outputs.end() || named->approximation.empty()) continue;
+        const OutputSpec* same = nullptr;
+        for (const OutputSpec& out : outputs) {
+            if (out.approximation.empty() || out.kind != named->kind ||
+                approximation_name(out.approximation) != approximation_name(named->approximation))
+                continue;
+            if (same != nullptr) return std::nullopt;
+            same = &out;
+        }
+        // The unit asked beside it says which of its twins ("lam in nm").
+        if (same != nullptr)
+            return reading.words()
+                .outputs[output_in_asked_unit(reading.words(), asked, static_cast<std::size_t>(same - outputs.data()), false)]
+                .symbol;
+    }
+    return std::nullopt;
+}
+
 }  // namespace
 
 bool says_phrase(const QuestionWords& question, const OutputWords& output) {
@@ -377,15 +414,31 @@ void read_asked_target(ProcedureReading& reading) {
     }
     // The asked phrase written as one of the capability's symbols for an output, in any of the forms its
     // formula and textbooks write it ("λ_th", "ν_max", "√s", "T½"): that output, named whole.
-    // The unit asked beside it says which of its twins ("λ_max in nm").
+    // The unit asked beside it says which of its twins ("λ_max in nm"). Where the words read the same
+    // output ("sqrt" of a meaning that writes "sqrt(s)"), it is named by its symbol all the same.
     bool by_written_symbol = false;
-    if (!c.target && reading.question().asked_ratio.empty() && reading.question().asked_symbol) {
+    if (reading.question().asked_ratio.empty() && reading.question().asked_symbol) {
         const SymbolMatch m = look_up_symbol(reading.words().symbols, *reading.question().asked_symbol);
-        if (m.kind == SymbolMatch::Kind::output && m.index < reading.capability.outputs.size()) {
-            c.target = reading.words().outputs[output_in_asked_unit(reading.words(), asked, m.index, true)].symbol;
-            c.target_written = by_written_symbol = true;
+        const OutputWords* current = c.target ? output_words_of(reading.words(), *c.target) : nullptr;
+        if (m.kind == SymbolMatch::Kind::output && m.index < reading.capability.outputs.size() &&
+            (!c.target || (current != nullptr &&
+                           is_twin_output(*current, static_cast<std::size_t>(current - reading.words().outputs.data()), m.index)))) {
+            if (!c.target) c.target = reading.words().outputs[output_in_asked_unit(reading.words(), asked, m.index, true)].symbol;
+            by_written_symbol = true;
+            // The letter a formula writes an approximation with ("λ" of h/(m v)) is the quantity's: the exact
+            // one answers where the two differ, as for its words. Its own symbol ("lam") asks for it.
+            const OutputSpec& named = reading.capability.outputs[m.index];
+            c.target_written = c.target_written || named.approximates.empty() ||
+                               reading.question().asked_symbol->text == named.symbol;
         }
     }
+    if (!c.target && reading.question().asked_phrase.head_words.size() == 1)
+        if (auto approximation = approximation_written_elsewhere(reading, asked)) {
+            c.target = std::move(approximation);
+            c.target_written = by_written_symbol = true;
+            // The symbol is the approximation's, no word this capability lacks.
+            reading.used_tokens[reading.question().asked_phrase.head_end - 1] = true;
+        }
     // "its non-relativistic wavelength": a word of the approximation asks for the output that approximates
     // the quantity the other words name. A formula written may be the exact one's ("gamma m v" holds "m v").
     const auto by_word = [&] {
@@ -485,7 +538,8 @@ void read_asked_words(ProcedureReading& reading) {
     const NounPhrase& phrase = reading.question().asked_phrase;
     const WordSet& asked = reading.question().asked_set;
     const bool asked_by_name_or_share = reading.asked_by == AskedBy::name || reading.asked_by == AskedBy::share_of_side;
-    if (phrase.head_words.empty() && !reading.named_by_notation)
+    // A symbol written without a word ("√s") says it as surely as a notation does.
+    if (phrase.head_words.empty() && !reading.named_by_notation && !(c.target_written && reading.question().asked_symbol))
         c.doubts.emplace_back("the question does not say which quantity it asks for");
 
     // A target is one of the outputs whenever the asked-output step set it; a symbol of no output

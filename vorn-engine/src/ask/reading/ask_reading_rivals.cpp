@@ -80,6 +80,23 @@ void check_foreign_wording(ProcedureReading& reading) {
 void check_same_input_rivals(ProcedureReading& reading) {
     const CapabilityWords& words = reading.words();
     if (words.signature_keys.size() < 2) return;
+    // The asked output written as its symbol ("√s", "sqrt_s") tells this capability from a rival that
+    // writes no output so.
+    const QuestionWords& q = reading.question();
+    const std::string* written = !reading.candidate.target_written || !reading.candidate.target ? nullptr
+                                 : !q.asked_terms.written_symbol.empty()                          ? &q.asked_terms.written_symbol
+                                 : q.asked_terms.written_heads.size() == 1                        ? &q.asked_terms.written_heads.front()
+                                                                                                  : nullptr;
+    const bool by_symbol = reading.candidate.target &&
+                           (written != nullptr ||
+                            (q.asked_symbol && look_up_symbol(words.symbols, *q.asked_symbol).kind == SymbolMatch::Kind::output));
+    const auto writes_asked_symbol = [&](const ProcedureSpec& rival, const CapabilityWords* indexed) {
+        if (written != nullptr && std::ranges::find(rival.outputs, *written, &OutputSpec::symbol) != rival.outputs.end())
+            return true;
+        // Without its table, the rival may write it.
+        if (q.asked_symbol && indexed == nullptr) return true;
+        return q.asked_symbol && look_up_symbol(indexed->symbols, *q.asked_symbol).kind == SymbolMatch::Kind::output;
+    };
     std::size_t examined = 0;
     for (std::string_view key : words.signature_keys) {
         if (key == reading.capability.key) continue;
@@ -87,6 +104,7 @@ void check_same_input_rivals(ProcedureReading& reading) {
         const ProcedureSpec* rival = find_record_by_key(reading.package.procedures, key);
         if (rival == nullptr) continue;
         const CapabilityWords* indexed = indexed_capability_words(reading.index, *rival);
+        if (by_symbol && !writes_asked_symbol(*rival, indexed)) continue;
         const WordSet rival_terms = indexed != nullptr ? WordSet{} : content_terms(rival->name);
         const WordSet& rival_words = indexed != nullptr ? indexed->name_terms : rival_terms;
         // The notation of its result tells it from the others as surely as its name, unless the question

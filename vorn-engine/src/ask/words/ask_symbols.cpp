@@ -721,16 +721,41 @@ std::optional<std::size_t> value_written_with(std::span<const QuestionToken> tok
     return value_after_symbol(tokens, symbol.end, [&] { return symbol.shaped; });
 }
 
+namespace {
+
+// A root written as a function of a symbol, against its bracket ("sqrt(s)", "√(s)", "root(s)"): where
+// the symbol's word stands, and its closing bracket; none else.
+std::optional<std::pair<std::size_t, std::size_t>> root_of_symbol_at(std::span<const QuestionToken> tokens, std::size_t k) {
+    const QuestionToken& t = tokens[k];
+    const bool root = t.raw == "\u221A" || (t.kind == TokenKind::Word && (t.text == "sqrt" || t.text == "root"));
+    if (!root || !is_joined_symbol(tokens, k + 1, {"("}) || k + 2 >= tokens.size() || tokens[k + 2].kind != TokenKind::Word)
+        return std::nullopt;
+    const std::size_t close = symbol_end(tokens, k + 2);
+    if (!is_joined_symbol(tokens, close, {")"})) return std::nullopt;
+    return std::pair{k + 2, close};
+}
+
+}  // namespace
+
 std::optional<WrittenSymbol> symbol_written_at(std::span<const QuestionToken> tokens, std::size_t k) {
     if (k >= tokens.size()) return std::nullopt;
-    const bool root = tokens[k].raw == "\u221A" && k + 1 < tokens.size() && tokens[k + 1].kind == TokenKind::Word &&
-                      !tokens[k + 1].after_space;
-    if (!root && tokens[k].kind != TokenKind::Word) return std::nullopt;
     WrittenSymbol s;
     s.first = k;
-    s.end = symbol_end(tokens, root ? k + 1 : k);
+    // Its letter as the capabilities write it: a root written as a function is the letter with the sign.
+    std::string letter;
+    const auto of_root = root_of_symbol_at(tokens, k);
+    const bool root = of_root || (tokens[k].raw == "\u221A" && k + 1 < tokens.size() &&
+                                  tokens[k + 1].kind == TokenKind::Word && !tokens[k + 1].after_space);
+    if (!root && tokens[k].kind != TokenKind::Word) return std::nullopt;
+    if (of_root) {
+        s.end = of_root->second + 1;
+        letter = "\u221A";
+        for (std::size_t j = of_root->first; j < of_root->second; ++j) letter += tokens[j].raw;
+    } else {
+        s.end = symbol_end(tokens, root ? k + 1 : k);
+    }
     for (std::size_t j = k; j < s.end; ++j) s.text += tokens[j].raw;
-    ParsedSymbol parsed = parse_symbol(s.text);
+    ParsedSymbol parsed = parse_symbol(of_root ? letter : s.text);
     const SymbolShape shape = shape_of(parsed);
     if (!shape.shaped && !root) return std::nullopt;
     s.shaped = true;

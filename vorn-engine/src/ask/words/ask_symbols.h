@@ -156,7 +156,8 @@ QuestionSymbols read_question_symbols(std::span<const QuestionToken> tokens, std
 QuestionSymbols read_question_symbols(std::span<const QuestionToken> tokens);
 
 // The symbol written at token k where it has the shape of one (is_symbol_shaped): a Word with what its
-// symbol takes ("λ_th", "T_{1/2}", "ν_max"), or a root sign and the Word against it ("√s"); none else.
+// symbol takes ("λ_th", "T_{1/2}", "ν_max"), a root sign and the Word against it ("√s"), or a root
+// written as a function of a symbol ("sqrt(s)", "√(s)", the symbol √s); none else.
 // What a question asks for may be written so ("Give λ_th for ...").
 std::optional<WrittenSymbol> symbol_written_at(std::span<const QuestionToken> tokens, std::size_t k);
 
