@@ -558,6 +558,8 @@ void read_asked_words(ProcedureReading& reading) {
         if (const std::string form = word_form(piece); !form.empty() && words.result_words.contains(form)) continue;
         // A word of the result's own side names it in another form ("being reflected" of a reflection).
         if (target != nullptr && (opposite_sides_of(std::span(&piece, 1)) & target->sides) != 0) continue;
+        // The asked phrase's own words ("uncertainty in its speed") name the result they ask.
+        if (phrased.contains(piece)) continue;
         // "the wavelength of a neutron (moving at ...)": the particle whose mass the capability takes is
         // what it is of, and the words after its name say more of the particle.
         if (names_particle_of_mass_input(reading, piece)) return;
