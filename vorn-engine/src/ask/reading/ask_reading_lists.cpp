@@ -837,10 +837,10 @@ void place_interchangeably(ProcedureReading& r, std::span<const StatedNumber> nu
         std::erase(placed.open_values, values[k]);
         std::erase(placed.open_slots, slots[k]);
     }
-    // "two velocities" before them counts the pair: read with it.
+    // "two velocities" or "two speeds" (their kind) before them counts the pair: read with it.
     const auto names_both = [&](const std::string& w) {
         return std::ranges::all_of(slots, [&](std::size_t s) {
-            return r.words().inputs[input_position(r.capability, *inputs[s])].words.contains(w);
+            return inputs[s]->kind == w || r.words().inputs[input_position(r.capability, *inputs[s])].words.contains(w);
         });
     };
     for (std::size_t k = 0; k + 1 < numbers[values[0]].token(); ++k)
