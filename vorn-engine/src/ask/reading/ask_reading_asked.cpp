@@ -43,7 +43,9 @@ std::optional<std::string> foreign_asked_word(const QuestionWords& q, const Word
         const std::string& w = q.asked_phrase.head_words[k];
         const std::string& p = heads[k];
         if (!q.asked_heads_specific[k]) continue;
-        if (q.asked_kind_phrase != nullptr && std::ranges::find(*q.asked_kind_phrase, w) != q.asked_kind_phrase->end()) continue;
+        // A phrase that asks a kind ("how long", "how long ago") names no result, nor do the words it takes.
+        if (q.asked_kind_phrase != nullptr && std::ranges::find(*q.asked_kind_phrase, w) != q.asked_kind_phrase->end())
+            return std::nullopt;
         // A word a step has read a value from ("ground state" of a level) is what the capability was read by.
         if (first + k < read.size() && read[first + k]) continue;
         // A short word of the capability's own name or topic is a word, not a symbol ("de" of "de Broglie",
