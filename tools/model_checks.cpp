@@ -407,6 +407,7 @@ std::optional<std::string> role_problem(const Json& record) {
         case QuantityRole::upper_end:
         case QuantityRole::first_setting:
         case QuantityRole::second_setting:
+        case QuantityRole::interchangeable:
             if (!is_number_type(d.type)) return what + " must be a number";
             break;
         case QuantityRole::particle_mass:
@@ -428,7 +429,8 @@ std::optional<std::string> role_problem(const Json& record) {
         const bool owned = d.role == QuantityRole::real_part || d.role == QuantityRole::imaginary_part ||
                            d.role == QuantityRole::first_setting || d.role == QuantityRole::second_setting;
         const bool several = owned || d.role == QuantityRole::none || d.role == QuantityRole::count ||
-                             d.role == QuantityRole::product || d.role == QuantityRole::projection;
+                             d.role == QuantityRole::product || d.role == QuantityRole::projection ||
+                             d.role == QuantityRole::interchangeable;
         if (!several && holding(d.role).size() > (nucleus ? 2 : 1))
             return what + (nucleus ? ": more than two inputs have this role" : ": another input has this role too");
         // The reader knows an amplitude's parts and a party's settings by the name they are of, as a
@@ -472,6 +474,12 @@ std::optional<std::string> role_problem(const Json& record) {
         const auto a = holding(pair.a), b = holding(pair.b);
         if (a.size() > b.size()) return "input " + a[b.size()]->symbol + pair.a_without_b;
         if (b.size() > a.size()) return "input " + b[a.size()]->symbol + pair.b_without_a;
+    }
+    // Values taken in either order: two of them, of one kind and type.
+    if (const auto either = holding(QuantityRole::interchangeable); !either.empty()) {
+        if (either.size() != 2) return "input " + either.front()->symbol + " is interchangeable, but not with exactly one other input";
+        if (either[0]->kind != either[1]->kind || either[0]->type != either[1]->type)
+            return "inputs " + either[0]->symbol + " and " + either[1]->symbol + " are interchangeable but differ in kind or type";
     }
     const auto low = holding(QuantityRole::lower_end), high = holding(QuantityRole::upper_end);
     if (!low.empty() && (low.front()->kind != high.front()->kind || low.front()->type != high.front()->type))

@@ -4,13 +4,16 @@
 // and a question no capability answers is told so, never answered.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdio>
+#include <string_view>
 #include <cstdlib>
 #include <string>
 #include <vector>
 
 #include "ask/find/ask_capability.h"
 #include "ask/reply/ask_entry.h"
+#include "ask/words/ask_numbers.h"
 #include "engine/json.h"
 #include "lib.h"
 #include "ask_replies.h"
@@ -62,6 +65,74 @@ TEST(QuantitiesOfTheModel, TheStatedAndAskedKindsNameTheCapability) {
         if (r.target != nullptr) {
             EXPECT_EQ(text_member(reply, "target"), r.target);
         }
+    }
+}
+
+// Questions whose every stated value is placed, and answered where nothing is missing: a term symbol
+// as physicists type it gives its L, S and J; two speeds written as one pair go to the two speeds a
+// velocity addition takes in either order; a result asked in its record's phrase ("on average") reads
+// that result though an input stays open. The answers are held to their formulas in SI (exact c, h, k).
+TEST(QuantitiesOfTheModel, EveryStatedValueIsPlaced) {
+    constexpr double c = 299792458.0, h = 6.62607015e-34, k_B = 1.380649e-23, pi = 3.14159265358979323846;
+    constexpr double hbar = h / (2.0 * pi);
+    // Wien's x: the root of x = 5 (1 - e^-x), by its contracting iteration.
+    double x = 5.0;
+    for (int i = 0; i < 60; ++i) x = 5.0 * (1.0 - std::exp(-x));
+    const auto add = [&](double u, double v) { return (u + v) / (1.0 + u * v / (c * c)); };
+    const struct Row {
+        const char* question;
+        const char* capability;
+        const char* inputs;
+        const char* outcome;
+        double value;  // the answer in the unit of the output read, where SOLVED
+        const char* why;
+    } rows[] = {
+        {"Find g_J for the 3P_2 term.", "lande_g_zeeman", R"({"L":1.0,"S":1.0,"J":2.0})", "NEEDS_INPUT", 0.0,
+         "a term symbol with its J after an underscore"},
+        {"What is the Land\u00e9 g factor of a \u00b3D\u2081 level?", "lande_g_zeeman", R"({"L":2.0,"S":1.0,"J":1.0})",
+         "NEEDS_INPUT", 0.0, "raised multiplicity, lowered J"},
+        {"Land\u00e9 g factor for the 2D_{5/2} level", "lande_g_zeeman", R"({"L":2.0,"S":"1/2","J":"5/2"})", "NEEDS_INPUT",
+         0.0, "J a fraction in braces"},
+        {"Landé g of the 4F_3/2 term?", "lande_g_zeeman", R"({"L":3.0,"S":"3/2","J":"3/2"})", "NEEDS_INPUT", 0.0,
+         "J a fraction without braces"},
+        {"Landé g factor of the \u00b2P\u2083/\u2082 level, m_J = 1/2, B = 1 T.", "lande_g_zeeman",
+         R"({"L":1.0,"S":"1/2","J":"3/2","mJ":"1/2","B":"1 T"})", "SOLVED", 4.0 / 3.0, "the noun after the term names no other thing"},
+        {"Combine two velocities, 1.2e8 m/s and 2.1e8 m/s, relativistically.", "relativistic_velocity_addition",
+         R"({"u_prime":"1.2e8 m/s","v":"2.1e8 m/s"})", "SOLVED", add(1.2e8, 2.1e8), "two speeds written as one pair"},
+        {"Combine two speeds, 0.5c and 0.7c, relativistically.", "relativistic_velocity_addition", R"({"u_prime":"0.5 c","v":"0.7 c"})",
+         "SOLVED", add(0.5 * c, 0.7 * c), "in units of c, counted as speeds"},
+        {"An electron sits in the n = 3 level of hydrogen. How far is it from the nucleus on average?",
+         "hydrogen_radial_expectations", R"({"n":3.0,"Z":1})", "NEEDS_INPUT", 0.0,
+         "the mean asked in its phrase; l is not given"},
+        {"The Sun's surface is at 5778 K. At what wavelength does it emit most?", "wien_peak", R"({"T":"5778 K"})", "SOLVED",
+         h * c / (x * k_B * 5778.0) * 1e9, "the peak said in its phrase tells it from the other blackbody capability"},
+        {"What is the frequency of the 656.3 nm line?", "photon_energy", R"({"lam":"656.3 nm"})", "SOLVED", c / 656.3e-9,
+         "the line is what the wavelength is of"},
+        {"A muon lives 2.2 \u00b5s at rest. How long does it live in the lab at 0.99c?", "time_dilation",
+         "{\"t0\":\"2.2 \u00b5s\",\"v\":\"0.99 c\"}", "SOLVED", 2.2e-6 / std::sqrt(1.0 - 0.99 * 0.99),
+         "'how long' asks a time, no quantity of its own"},
+        {"A 2 kg ball is known to be within 1 mm. What is the smallest uncertainty in its speed?",
+         "heisenberg_minimum_uncertainty", R"({"dx":"1 mm","m":"2 kg"})", "SOLVED", hbar / (2.0 * 2.0 * 1e-3),
+         "the speed is a word of the phrase the output is asked in"},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(std::string(r.question) + ": " + r.why);
+        const AskReply reply = ask_in_words(registry(), r.question);
+        EXPECT_EQ(text_member(reply, "capability"), r.capability) << write_json(reply);
+        EXPECT_EQ(text_member(reply, "outcome"), r.outcome) << write_json(reply);
+        const Json* request = reply.find("request");
+        EXPECT_EQ(request != nullptr ? text_member(*request, "inputs") : "(missing)", r.inputs);
+        if (std::string_view(r.outcome) != "SOLVED") continue;
+        // The value of the output read as asked, among the answer's rows of name, value and unit.
+        const Json* answer = reply.find("answer");
+        const Json* values = answer != nullptr ? answer->find("values") : nullptr;
+        ASSERT_TRUE(values != nullptr && values->is_array()) << write_json(reply);
+        const std::string target = text_member(reply, "target");
+        double got = std::nan("");
+        for (const Json& row : values->items())
+            if (row.is_array() && row.items().size() >= 2 && row.items()[0].is_string() && row.items()[0].text() == target)
+                got = number_or_nan(row.items()[1]);
+        EXPECT_NEAR(got, r.value, 1e-9 * std::fabs(r.value)) << target;
     }
 }
 

@@ -67,6 +67,7 @@ enum class QuantityRole : std::uint8_t {
     projection,        // the projection of the input right before it ("its projection")
     orbital_momentum,  // a state's orbital and total angular momentum
     total_momentum,
+    interchangeable,  // two inputs of one kind whose values the result takes in either order (two speeds added)
     restates,  // the last: a walk over the roles ends here
 };
 

@@ -22,7 +22,8 @@ constexpr std::pair<QuantityRole, std::string_view> kRoleNames[] = {
     {QuantityRole::projectile_mass, "projectile_mass"}, {QuantityRole::target_mass, "target_mass"},
     {QuantityRole::pair_first, "pair_first"},         {QuantityRole::pair_second, "pair_second"},
     {QuantityRole::projection, "projection"},         {QuantityRole::orbital_momentum, "orbital_momentum"},
-    {QuantityRole::total_momentum, "total_momentum"}, {QuantityRole::restates, "restates"},
+    {QuantityRole::total_momentum, "total_momentum"}, {QuantityRole::interchangeable, "interchangeable"},
+    {QuantityRole::restates, "restates"},
 };
 
 }  // namespace

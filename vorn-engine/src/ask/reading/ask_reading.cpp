@@ -237,13 +237,17 @@ std::vector<ClauseMention> clause_mentions_of(std::span<const QuestionToken> tok
 // QuestionWords::asked_dims.
 std::vector<Dimension> asked_dimensions(std::span<const QuestionToken> tokens, std::pair<std::size_t, std::size_t> clause,
                                         const NounPhrase& phrase, std::span<const std::string> heads,
-                                        const SearchIndex& index, std::string& noun_read) {
+                                        const SearchIndex& index, std::string& noun_read,
+                                        const std::vector<std::string>*& phrase_read) {
     for (const SearchIndex::AskedPhrase& asked : index.asked_phrases) {
         const std::size_t n = asked.words.size();
         for (std::size_t k = clause.first; k + n <= clause.second; ++k) {
             std::size_t matched = 0;
             while (matched < n && is_word(tokens[k + matched], asked.words[matched])) ++matched;
-            if (matched == n) return asked.dims;
+            if (matched == n) {
+                phrase_read = &asked.words;
+                return asked.dims;
+            }
         }
     }
     std::optional<std::size_t> noun = quantity_noun_position(heads);
@@ -571,9 +575,9 @@ QuestionWords::QuestionWords(std::span<const QuestionToken> tokens, const Search
         NounPhrase phrase = from ? noun_phrase_words(tokens, *from, kind_clause.second) : NounPhrase{};
         std::vector<std::string> heads;
         for (const std::string& w : phrase.head_words) heads.push_back(normalize_word(w));
-        asked_dims = asked_dimensions(tokens, kind_clause, phrase, heads, index, asked_noun);
+        asked_dims = asked_dimensions(tokens, kind_clause, phrase, heads, index, asked_noun, asked_kind_phrase);
     } else {
-        asked_dims = asked_dimensions(tokens, clause, asked_phrase, asked_heads, index, asked_noun);
+        asked_dims = asked_dimensions(tokens, clause, asked_phrase, asked_heads, index, asked_noun, asked_kind_phrase);
     }
     asked_symbol_names_output = asked_symbol && index.output_symbols.contains(symbol_key_name(asked_symbol->folded));
     for (std::size_t k = kind_clause.first; k < kind_clause.second && asked_mean.empty(); ++k)

@@ -212,6 +212,9 @@ struct QuestionWords {
     bool kind_clause_apart = false;
     // The head noun asked_dims are read from, normalised; empty where they are read from a phrase or none.
     std::string asked_noun;
+    // The words of the phrase asked_dims are read from ("how", "long"), which ask a kind and name no result;
+    // null where they are read from a noun or none. Points into the index.
+    const std::vector<std::string>* asked_kind_phrase = nullptr;
     // The symbol the asked phrase's one head word is written as ("λ_th" of "Give λ_th for ...", "sqrt(s)"),
     // or that a phrase opening with a sign writes ("√s"); none else.
     std::optional<WrittenSymbol> asked_symbol;

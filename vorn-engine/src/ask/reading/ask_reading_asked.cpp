@@ -43,6 +43,9 @@ std::optional<std::string> foreign_asked_word(const QuestionWords& q, const Word
         const std::string& w = q.asked_phrase.head_words[k];
         const std::string& p = heads[k];
         if (!q.asked_heads_specific[k]) continue;
+        // A phrase that asks a kind ("how long", "how long ago") names no result, nor do the words it takes.
+        if (q.asked_kind_phrase != nullptr && std::ranges::find(*q.asked_kind_phrase, w) != q.asked_kind_phrase->end())
+            return std::nullopt;
         // A word a step has read a value from ("ground state" of a level) is what the capability was read by.
         if (first + k < read.size() && read[first + k]) continue;
         // A short word of the capability's own name or topic is a word, not a symbol ("de" of "de Broglie",
@@ -612,6 +615,8 @@ void read_asked_words(ProcedureReading& reading) {
         if (const std::string form = word_form(piece); !form.empty() && words.result_words.contains(form)) continue;
         // A word of the result's own side names it in another form ("being reflected" of a reflection).
         if (target != nullptr && (opposite_sides_of(std::span(&piece, 1)) & target->sides) != 0) continue;
+        // The asked phrase's own words ("uncertainty in its speed") name the result they ask.
+        if (phrased.contains(piece)) continue;
         // "the wavelength of a neutron (moving at ...)": the particle whose mass the capability takes is
         // what it is of, and the words after its name say more of the particle.
         if (names_particle_of_mass_input(reading, piece)) return;

@@ -806,6 +806,48 @@ void read_list_values(ProcedureReading& r) {
     }
 }
 
+// Two values that fit both of two inputs the record declares interchangeable (its result takes them in
+// either order: two speeds added), which no words place and which the question writes as one pair ("1e8
+// m/s and 2e8 m/s", nothing but a comma or "and" between them), go to them in the order written. Values
+// written apart may each be told by its own words ("a rocket at ... fires a probe at ..."), which the
+// order does not read.
+void place_interchangeably(ProcedureReading& r, std::span<const StatedNumber> numbers,
+                           std::span<const InputSpec* const> inputs, SlotAssignment& placed) {
+    if (placed.open_values.size() < 2 || placed.open_slots.size() < 2) return;
+    std::vector<std::size_t> slots;
+    for (std::size_t s : placed.open_slots)
+        if (inputs[s]->role == QuantityRole::interchangeable) slots.push_back(s);
+    if (slots.size() != 2) return;
+    const auto fits = [&](std::size_t v, std::size_t s) {
+        const StatedNumber& n = numbers[v];
+        return !n.value().expression && !n.difference && number_fits(r, n, *inputs[s], value_misfit(r, n.value(), *inputs[s]));
+    };
+    std::vector<std::size_t> values;
+    for (std::size_t v : placed.open_values) {
+        const bool both = fits(v, slots[0]) && fits(v, slots[1]);
+        if (!both && (fits(v, slots[0]) || fits(v, slots[1]))) return;  // a value of the kind that fits one alone
+        if (both) values.push_back(v);
+    }
+    if (values.size() != 2) return;
+    std::ranges::sort(values, {}, [&](std::size_t v) { return numbers[v].token(); });
+    for (std::size_t k = numbers[values[0]].value().after; k < numbers[values[1]].token(); ++k)
+        if (r.tokens[k].raw != "," && !is_word(r.tokens[k], "and")) return;
+    for (std::size_t k = 0; k < 2; ++k) {
+        placed.pairs.push_back({values[k], slots[k]});
+        std::erase(placed.open_values, values[k]);
+        std::erase(placed.open_slots, slots[k]);
+    }
+    // "two velocities" or "two speeds" (their kind) before them counts the pair: read with it.
+    const auto names_both = [&](const std::string& w) {
+        return std::ranges::all_of(slots, [&](std::size_t s) {
+            return inputs[s]->kind == w || r.words().inputs[input_position(r.capability, *inputs[s])].words.contains(w);
+        });
+    };
+    for (std::size_t k = 0; k + 1 < numbers[values[0]].token(); ++k)
+        if (counts_two(r.tokens[k]) && r.tokens[k + 1].kind == TokenKind::Word && names_both(normalize_word(r.tokens[k + 1].text)))
+            r.used_tokens[k] = r.used_tokens[k + 1] = true;
+}
+
 void read_stated_numbers(ProcedureReading& r) {
     std::vector<StatedNumber> numbers = stated_numbers_left(r);
     const auto inputs = free_inputs(untaken_inputs(r.capability.inputs, r.inputs_read, is_number_input_type));
@@ -815,6 +857,7 @@ void read_stated_numbers(ProcedureReading& r) {
     // The words before a value placed by its order in a process are not asked to fit the input.
     doubt_result_words(r, numbers, inputs, placed);
     place_in_process_order(r, numbers, inputs, placed);
+    place_interchangeably(r, numbers, inputs, placed);
     place_numbers(r, numbers, inputs, placed);
     doubt_misfits(r, numbers, inputs, fits.misfits, placed);
     // A value with a unit that no words place waits for the one input of its kind left open; any other

@@ -14,6 +14,7 @@
 #include "ask/find/ask_index.h"
 #include "ask/reading/ask_reading.h"
 #include "engine/given.h"
+#include "runtime/utf8.h"
 
 namespace vorn {
 
@@ -179,22 +180,35 @@ bool counts_two_before(std::span<const QuestionToken> tokens, std::size_t k) {
     return counts_two(t) || (k >= 2 && t.kind == TokenKind::Word && t.text == "of" && is_word(tokens, k - 2, "pair"));
 }
 
-// A term symbol written as one run of characters ("2P3/2", "3D2", "2S1/2"): the multiplicity 2S + 1, the
-// letter of L, and J, whole or a fraction; its tokens. None where J is not one of the values S and L
-// couple to.
+// A term symbol written as one run of characters ("2P3/2", "3D2", "3P_2", "2D_{5/2}", "³P₂"): the
+// multiplicity 2S + 1, the letter of L, and J, whole or a fraction; its tokens. None where J is not one of
+// the values S and L couple to.
 struct TermSymbol {
     double S = 0.0, L = 0.0, J = 0.0;
     std::string J_text;
     std::size_t first = 0, last = 0;
 };
+// A character of a term symbol as typed: a raised or lowered digit is the digit, and the marks that only
+// place J below the letter ("_", "{", "}") are no characters of it (0).
+char term_symbol_char(char32_t c) {
+    if (const int d = superscript_digit(c); d >= 0) return static_cast<char>('0' + d);
+    if (c >= U'\u2080' && c <= U'\u2089') return static_cast<char>('0' + (c - U'\u2080'));
+    if (c == U'_' || c == U'{' || c == U'}') return 0;
+    return c < 0x80 ? static_cast<char>(c) : '?';
+}
 std::optional<TermSymbol> term_symbol_at(std::span<const QuestionToken> tokens, std::size_t k) {
-    if (tokens[k].kind != TokenKind::Number || tokens[k].raw.empty() || tokens[k].raw[0] < '1' || tokens[k].raw[0] > '9')
+    const std::string_view first = tokens[k].raw;
+    const bool raised = tokens[k].kind == TokenKind::Symbol && !first.empty() &&
+                        superscript_digit(utf8_decode(first, 0, first.size())) > 0;
+    if (!raised && (tokens[k].kind != TokenKind::Number || first.empty() || first[0] < '1' || first[0] > '9'))
         return std::nullopt;
     // The run of tokens written against each other, at most a term symbol's length.
     std::string run;
     std::vector<std::size_t> ends;  // the run's length after each token
     for (std::size_t j = k; j < tokens.size() && (j == k || !tokens[j].after_space) && run.size() < 8; ++j) {
-        run += tokens[j].raw;
+        const std::string_view raw = tokens[j].raw;
+        for (std::size_t i = 0; i < raw.size();)
+            if (const char c = term_symbol_char(utf8_next_char(raw, i)); c != 0) run += c;
         ends.push_back(run.size());
     }
     static constexpr std::string_view kLetters = "SPDFGH";
@@ -218,11 +232,12 @@ std::optional<TermSymbol> term_symbol_at(std::span<const QuestionToken> tokens, 
         t.J /= 2.0;
     }
     t.J_text = run.substr(2, p - 2);
-    // The symbol ends at a token's end.
+    // The symbol ends at a token's end, the brace that closes its J with it.
     const auto end = std::ranges::find(ends, p);
     if (end == ends.end()) return std::nullopt;
     t.first = k;
     t.last = k + static_cast<std::size_t>(end - ends.begin());
+    while (t.last + 1 < k + ends.size() && ends[t.last + 1 - k] == p) ++t.last;
     if (t.J < std::fabs(t.L - t.S) || t.J > t.L + t.S || std::fmod(t.J - t.L - t.S, 1.0) != 0.0) return std::nullopt;
     return t;
 }

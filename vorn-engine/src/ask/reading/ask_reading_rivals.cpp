@@ -24,6 +24,20 @@ std::string mention_doubt(std::string_view word) {
     return text_of({"the question asks about '", word, "', which this capability does not mention"});
 }
 
+// The question says what tells this capability from the rival beside its name: a phrase of the asked
+// result ("emits most") or a key word of the capability ("bosons") that the rival's words do not hold.
+bool says_own_words(const ProcedureReading& reading, const CapabilityWords* rival) {
+    const QuestionWords& q = reading.question();
+    if (reading.asked_in_phrase &&
+        (rival == nullptr || std::ranges::none_of(rival->outputs, [&](const OutputWords& o) { return says_phrase(q, o); })))
+        return true;
+    return std::ranges::any_of(reading.capability.keywords, [&](const std::string& keyword) {
+        return std::ranges::any_of(text_terms(keyword), [&](const std::string& w) {
+            return q.set.contains(w) && (rival == nullptr || !rival->result_words.contains(w));
+        });
+    });
+}
+
 }  // namespace
 
 std::string proper_name_doubt(std::string_view name, std::string_view rival) {
@@ -61,6 +75,8 @@ void check_foreign_wording(ProcedureReading& reading) {
     const bool ratio_asked = spec != reading.capability.outputs.end() && text_lower(spec->meaning) == q.asked_ratio;
     for (const ClauseMention& m : q.clause_mentions) {
         if (read(m.token)) continue;
+        // The noun right after a value read says what the value is of ("the 656.3 nm line", "the ³P₂ level").
+        if (!m.sign && m.token > 0 && read(m.token - 1)) continue;
         if (!m.sign && (share || (kind && m.word == q.asked_terms.key))) continue;
         if (!m.sign && symbol_asked && std::ranges::find(q.asked_heads, m.word) != q.asked_heads.end()) continue;
         if (m.sign && ratio_asked && m.word == "/") continue;
@@ -144,7 +160,7 @@ void check_same_input_rivals(ProcedureReading& reading) {
                 break;
             }
         }
-        if (own_only == nullptr || told_apart) continue;
+        if (own_only == nullptr || told_apart || says_own_words(reading, indexed)) continue;
         reading.candidate.doubts.push_back(
             text_of({"the question does not say '", *own_only, "', which tells this capability from ", rival->name}));
         return;

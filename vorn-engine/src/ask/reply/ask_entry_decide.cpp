@@ -105,10 +105,13 @@ bool needs_nothing_more(const ModelPackage&, const AskCandidate& better, const A
 // reflected?" is the barrier's reflection, not a field emission that names no result and places no
 // value).
 // The same where `better` reads the output whose symbol the question writes as asked ("A particle in a 1
-// nm box in its ground state: what is Δx?"), needs nothing and places as many values.
+// nm box in its ground state: what is Δx?"), needs nothing and places as many values; and where the
+// question names `better` or its result as its record does ("on average" of a mean radius) and it places
+// as many values, though it needs one the question does not give.
 bool reads_the_asked_result(const ModelPackage&, const AskCandidate& better, const AskCandidate& top) {
     if (!better.target || top.target) return false;
-    if (better.target_written && better.complete() && better.unread <= top.unread && written_count(better) >= written_count(top))
+    if (((better.target_written && better.complete()) || better.named) && better.unread <= top.unread &&
+        written_count(better) >= written_count(top))
         return true;
     return better.unread < top.unread && written_count(better) > written_count(top);
 }
