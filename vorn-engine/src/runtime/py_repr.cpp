@@ -108,8 +108,11 @@ std::size_t char_count_before(std::string_view s, std::int64_t byte_offset) {
 }  // namespace
 
 PyError int_digit_limit_error() {
-    return PyError{ErrKind::Value, "Exceeds the limit (" + std::to_string(kMaxStrDigits) +
-                                       " digits) for integer string conversion; use sys.set_int_max_str_digits() to increase the limit"};
+    // Appended piece by piece: g++ 12 warns falsely (-Warray-bounds) on a literal + temporary string here.
+    std::string message = "Exceeds the limit (";
+    message += std::to_string(kMaxStrDigits);
+    message += " digits) for integer string conversion; use sys.set_int_max_str_digits() to increase the limit";
+    return PyError{ErrKind::Value, std::move(message)};
 }
 
 Result<std::string> bigint_to_decimal(const mpz_class& n) {
