@@ -271,8 +271,9 @@ struct PhraseReader {
     // capabilities name, any word after a noun in the plural but a noun or a quality written with a hyphen
     // ("electrons reach"; "levels non-degenerate").
     bool verb_form(std::size_t k, std::size_t noun) const {
-        // "the electron's": a noun's possessive is no verb.
-        if (form(k, form_possessive)) return false;
+        // "the electron's": a noun's possessive is no verb; nor is a particle's name in the plural after a
+        // quality ("thermal neutrons", "slow electrons").
+        if (form(k, form_possessive) || (k < names.size() && names[k])) return false;
         if (has(k, sw::is_participle | kVerbs)) return true;
         if (has(k, sw::is_noun_like_verb | sw::is_carrying)) return false;
         if (form(k, form_participle)) return true;
