@@ -38,6 +38,26 @@ bool says_own_words(const ProcedureReading& reading, const CapabilityWords* riva
     });
 }
 
+// How many of the asked terms an output's words hold.
+std::size_t asked_terms_held(const AskedTerms& asked, const OutputWords& output) {
+    std::size_t held = 0;
+    for (std::size_t k = 0; k < asked.terms.size(); ++k) held += output.words.contains(HashedText{asked.terms[k], asked.term_hashes[k]});
+    return held;
+}
+
+// A capability that takes the same inputs is no rival for a quantity it does not give: where the asked
+// words name this capability's asked output more fully than any output of the rival ("the Lorentz
+// factor" beside a capability of the same mass and speed that gives no factor; "the mean occupation"
+// beside an occupation probability), the question has told the two apart by what it asks.
+bool asks_what_rival_lacks(const ProcedureReading& reading, const CapabilityWords* rival) {
+    if (rival == nullptr || !reading.candidate.target || reading.asked_by != ProcedureReading::AskedBy::words) return false;
+    const AskedTerms& asked = reading.question().asked_terms;
+    const OutputWords* own = output_words_of(reading.words(), *reading.candidate.target);
+    if (own == nullptr || asked.terms.empty()) return false;
+    const std::size_t held = asked_terms_held(asked, *own);
+    return std::ranges::all_of(rival->outputs, [&](const OutputWords& o) { return asked_terms_held(asked, o) < held; });
+}
+
 }  // namespace
 
 std::string proper_name_doubt(std::string_view name, std::string_view rival) {
@@ -160,7 +180,8 @@ void check_same_input_rivals(ProcedureReading& reading) {
                 break;
             }
         }
-        if (own_only == nullptr || told_apart || says_own_words(reading, indexed)) continue;
+        if (own_only == nullptr || told_apart || says_own_words(reading, indexed) || asks_what_rival_lacks(reading, indexed))
+            continue;
         reading.candidate.doubts.push_back(
             text_of({"the question does not say '", *own_only, "', which tells this capability from ", rival->name}));
         return;
