@@ -34,6 +34,34 @@ std::vector<std::string> whole_meaning_words(std::span<const QuestionToken> mean
     return words;
 }
 
+// OutputWords::written_meaning of a meaning's tokens.
+std::vector<std::string> written_meaning_of(std::span<const QuestionToken> meaning) {
+    std::vector<std::string> written;
+    bool told = false;
+    int depth = 0;
+    for (std::size_t k = 0; k < meaning.size(); ++k) {
+        const QuestionToken& t = meaning[k];
+        depth += t.raw == "(" ? 1 : t.raw == ")" ? -1 : 0;
+        if (is_mark(t, "=") || (depth == 0 && is_mark(t, ","))) break;
+        if (t.kind == TokenKind::Symbol && t.raw == "(" && t.after_space && !written.empty()) {
+            // An aside closes before a blank or the end; a bracket that goes on ("(x2 - x1)/L") is written.
+            std::size_t close = k;
+            for (int depth = 0; close < meaning.size(); ++close) {
+                depth += meaning[close].raw == "(" ? 1 : meaning[close].raw == ")" ? -1 : 0;
+                if (depth == 0) break;
+            }
+            if (close + 1 >= meaning.size() || meaning[close + 1].after_space || is_mark(meaning[close + 1], ",")) {
+                k = close;
+                continue;
+            }
+        }
+        told = told || t.kind != TokenKind::Word || is_stop_word(t.text) || greek_letter_named(t.text) != 0;
+        written.push_back(t.text);
+    }
+    if (written.size() < 2 || !told) written.clear();
+    return written;
+}
+
 void add_all(WordSet& set, const std::vector<std::string>& words) { set.insert(words.begin(), words.end()); }
 
 // The forms the words' families share (word_form), in the words' order, to add beside the words:
@@ -331,6 +359,7 @@ CapabilityWords capability_words(const ProcedureSpec& capability) {
         add_all(ow.quantity_words, quantity_terms);
         add_all(ow.quantity_words, whole_quantity ? meaning_forms[k] : word_forms(quantity_terms));
         ow.whole_meaning = whole_meaning_words(tokens);
+        ow.written_meaning = written_meaning_of(tokens);
         for (const std::string& phrase : out.phrases) {
             std::vector<std::string> words;
             for (const QuestionToken& t : normalize_and_tokenize(phrase)) {

@@ -59,6 +59,12 @@ struct OutputWords {
     // The meaning's words, small ones included, normalised, where it is two words or more and words alone
     // ("Larmor frequency"); else empty. A question whose asked words hold them all asks it whole.
     std::vector<std::string> whole_meaning;
+    // The meaning's tokens as written (lower-cased), up to what it is defined as (" = ...") and without an
+    // aside in brackets after a blank or after a comma, where they are two or more and hold a sign, a small
+    // word or a Greek letter's name ("E(a, b')", "<r> in m", "u/c", "beta gamma", "probability of no
+    // photons"); else empty. A question that
+    // writes them so asks for this output: its small words and signs are what tell it from the others.
+    std::vector<std::string> written_meaning;
     // Filled from the package's kinds by place_dimensions: the unit its value is in (its kind's, or the
     // one a plain number's meaning names, "rest energy in kWh"; empty where none is known), that unit
     // read, and whether it is the SI unit of a kind with a dimension ("J", "m", "kg*m/s").

@@ -403,6 +403,13 @@ void read_asked_target(ProcedureReading& reading) {
     // A mean asked as an output's meaning writes it ("⟨r⟩" of "<r> in m"): that output, in the unit asked;
     // not an output of the letter alone ("r" of a Bohr orbit), which is no mean.
     if (const std::string& mean = reading.question().asked_mean; !mean.empty()) {
+        // Its meaning written whole, with its unit ("<r> in m"), says which.
+        if (const auto written = meaning_written(reading.words(), asked);
+            written && meaning_mean(reading.capability.outputs[*written].meaning) == mean) {
+            c.target = reading.capability.outputs[*written].symbol;
+            c.target_written = true;
+            return;
+        }
         c.target.reset();
         c.target_written = false;
         const auto opens = std::ranges::find_if(reading.capability.outputs, [&](const OutputSpec& out) {

@@ -223,12 +223,40 @@ ToldApart outputs_told_apart(const CapabilityWords& words, const AskedTerms& ask
     return {told, told & ~by_terms & with_key->second.holding};
 }
 
+}  // namespace
+
+std::optional<std::size_t> meaning_written(const CapabilityWords& words, const AskedTerms& asked) {
+    // Both read past the small words they open with ("is the", "the").
+    const auto past_small_words = [](std::span<const std::string> texts) {
+        std::size_t k = 0;
+        while (k < texts.size() && is_stop_word(texts[k])) ++k;
+        return texts.subspan(k);
+    };
+    const std::span<const std::string> phrase = past_small_words(asked.clause_texts);
+    std::optional<std::size_t> found;
+    std::size_t longest = 0;
+    bool tie = false;
+    for (std::size_t k = 0; k < words.outputs.size(); ++k) {
+        const std::span<const std::string> meaning = past_small_words(words.outputs[k].written_meaning);
+        if (meaning.empty() || meaning.size() < longest || meaning.size() > phrase.size()) continue;
+        if (!std::ranges::equal(meaning, phrase.first(meaning.size()))) continue;
+        tie = meaning.size() == longest;
+        longest = meaning.size();
+        found = k;
+    }
+    return tie ? std::nullopt : found;
+}
+
+namespace {
+
 // read_procedure_targets over the outputs the question may ask for with these sides named.
 template <bool Sided>
 AskedOutput asked_output(const CapabilityWords& words, const AskedTerms& asked, OppositeSides asked_sides) {
     const std::span<const OutputWords> outputs = words.outputs;
     if (const auto written = output_written(words, asked); written && may_be_asked<Sided>(outputs[*written], asked_sides))
         return {words.outputs[output_in_asked_unit(words, asked, *written, false)].symbol, {}, false, true};
+    if (const auto written = meaning_written(words, asked); written && may_be_asked<Sided>(outputs[*written], asked_sides))
+        return {words.outputs[output_in_asked_unit(words, asked, *written, false)].symbol, {}, true, false};
     // Room for the scores on the stack for the usual handful, since a question is read against every
     // capability.
     std::array<std::size_t, 16> on_stack{};
@@ -430,6 +458,7 @@ AskedTerms read_asked_terms(std::span<const QuestionToken> tokens, std::pair<std
     for (auto it = asked.terms.rbegin(); !asked.key && it != asked.terms.rend(); ++it)
         if (utf8_length(*it) >= 2) asked.key = *it;
     asked.written_symbol = written_symbol(asked);
+    for (std::size_t p = from.value_or(end); p < end; ++p) asked.clause_texts.push_back(tokens[p].text);
     for (const std::string& t : asked.terms) asked.term_hashes.push_back(TextHash{}(t));
     for (const std::string& q : asked.qualifiers) asked.qualifier_hashes.push_back(TextHash{}(q));
     if (asked.key) {

@@ -55,6 +55,9 @@ struct AskedTerms {
     // The symbol the phrase writes alone, as an output's symbol would write it ("dx" of "Δx"); empty
     // where it writes none.
     std::string written_symbol;
+    // The asked phrase's tokens as written, lower-cased, to the clause's end: where it opens with an
+    // output's meaning as the meaning writes it (meaning_written), it asks for that output.
+    std::vector<std::string> clause_texts;
     // The hashes of the key, of the terms and of the qualifiers, in their order: worked out once, as
     // they are looked up in the words of every capability.
     std::size_t key_hash = 0;
@@ -97,6 +100,11 @@ struct AskedOutput {
     bool by_symbol = false;
 };
 AskedOutput read_asked_output(const CapabilityWords& words, const AskedTerms& asked);
+
+// The output whose meaning the asked phrase opens with (past small words) as the meaning writes it, its
+// signs and small words with it (OutputWords::written_meaning: "E(a, b')", "the probability of no photons"), by position:
+// the longest so written; none where none is, or where two of one length are.
+std::optional<std::size_t> meaning_written(const CapabilityWords& words, const AskedTerms& asked);
 
 // Of the output at `position` and the outputs of its quantity in other units, the one in the unit the
 // question asks for (in SI units for a unit none of them is in); the output itself where it asks for
