@@ -58,12 +58,17 @@ void keep_best_qualified(const CapabilityWords& words, const AskedTerms& asked, 
 // Of the outputs at `best`, the one whose meaning the question asks whole, in place: "Larmor frequency"
 // asks for the output of that meaning, not for the "Larmor angular frequency" beside it, which the same
 // words name as well. A meaning is asked whole where it is two words or more and the asked words hold
-// every one of them: a meaning with a small word the terms leave out ("probability of no photons"), a
-// symbol or a number is never, so that no word it says goes unasked. Where none or several are asked
-// whole, all stay.
+// every one of them: a meaning with a small word the terms leave out ("probability of no photons") is
+// never, so that no word it says goes unasked (meaning_written reads it). One that writes a symbol or a
+// number is asked whole by the head words of its quantity. Where none or several are asked whole, all
+// stay.
 void keep_asked_whole(const CapabilityWords& words, const AskedTerms& asked, std::vector<std::size_t>& best) {
     const auto asked_whole = [&](std::size_t k) {
-        const std::vector<std::string>& meaning = words.outputs[k].whole_meaning;
+        // A meaning that writes a formula beside its words is asked whole by the words of its quantity
+        // ("fidelity" of a fidelity written with its trace, beside the root fidelity).
+        const OutputWords& out = words.outputs[k];
+        const std::vector<std::string>& meaning =
+            out.whole_meaning.empty() ? out.quantity_heads : out.whole_meaning;
         return !meaning.empty() && std::ranges::all_of(meaning, [&](const std::string& w) {
                    return std::ranges::find(asked.terms, w) != asked.terms.end() ||
                           std::ranges::find(asked.qualifiers, w) != asked.qualifiers.end();
