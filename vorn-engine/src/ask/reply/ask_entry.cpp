@@ -282,6 +282,17 @@ bool writes_atomic_number(std::span<const QuestionToken> tokens) {
     return false;
 }
 
+// The reading's asked output says the word in its meaning ("probability of no photons"): the word is
+// what it asks for, no turn of the question's meaning.
+bool target_meaning_says(const ModelRegistry& registry, const AskCandidate& c, std::string_view word) {
+    const ProcedureSpec* p = c.target ? find_record_by_key(registry.procedures, c.key) : nullptr;
+    if (p == nullptr) return false;
+    const auto out = std::ranges::find(p->outputs, *c.target, &OutputSpec::symbol);
+    return out != p->outputs.end() && std::ranges::any_of(normalize_and_tokenize(out->meaning), [&](const QuestionToken& t) {
+               return t.kind == TokenKind::Word && t.text == word;
+           });
+}
+
 bool debug_printing() {
     const char* value = std::getenv("VORN_ASK_DEBUG");
     return value != nullptr && std::string_view(value) == "1";
@@ -377,7 +388,8 @@ AskReply ask_in_words(const ModelRegistry& registry, std::string_view question) 
 
     if (const auto negation = std::ranges::find_first_of(words.words, negation_words); negation != words.words.end())
         for (AskCandidate& c : candidates)
-            c.doubts.push_back("the word '" + *negation + "' changes the meaning in a way this reader does not read");
+            if (!target_meaning_says(registry, c, *negation))
+                c.doubts.push_back("the word '" + *negation + "' changes the meaning in a way this reader does not read");
 
     const auto formula_reading = [&](const AskCandidate& c) {
         return c.complete() && find_record_by_key(registry.relations, c.key) != nullptr;
