@@ -66,9 +66,13 @@ void keep_asked_whole(const CapabilityWords& words, const AskedTerms& asked, std
     const auto asked_whole = [&](std::size_t k) {
         // A meaning that writes a formula beside its words is asked whole by the words of its quantity
         // ("fidelity" of a fidelity written with its trace, beside the root fidelity).
+        // Only where those are words ("C_V" of "C_V / 3R" is no word of a quantity).
         const OutputWords& out = words.outputs[k];
+        const bool heads_are_words = std::ranges::all_of(out.quantity_heads, [](const std::string& w) {
+            return utf8_length(w) >= 3 && std::ranges::all_of(w, [](char c) { return is_ascii_letter(c) || c == '-'; });
+        });
         const std::vector<std::string>& meaning =
-            out.whole_meaning.empty() ? out.quantity_heads : out.whole_meaning;
+            out.whole_meaning.empty() && heads_are_words ? out.quantity_heads : out.whole_meaning;
         return !meaning.empty() && std::ranges::all_of(meaning, [&](const std::string& w) {
                    return std::ranges::find(asked.terms, w) != asked.terms.end() ||
                           std::ranges::find(asked.qualifiers, w) != asked.qualifiers.end();
