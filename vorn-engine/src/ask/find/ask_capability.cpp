@@ -81,10 +81,23 @@ std::vector<std::string> head_words_of(std::span<const QuestionToken> tokens) {
 // words ("momentum spread n pi hbar/L": momentum spread; "parent activity (Bq)": parent activity). A
 // formula opens at a letter standing alone, at a function written against its bracket ("sqrt(s)") or
 // at a sign after two words or more; a meaning that opens with one, or that names its quantity in one
-// word before it ("wavelength h/sqrt(2 m e V)"), is kept whole.
+// word before it ("wavelength h/sqrt(2 m e V)"), is kept whole. An aside in brackets that words go on
+// from ("classical (uniform) probability") is passed over.
 std::span<const QuestionToken> quantity_tokens(std::span<const QuestionToken> meaning) {
     if (meaning.empty() || meaning.front().kind != TokenKind::Word) return meaning;
-    for (std::size_t k = 2; k < meaning.size(); ++k) {
+    for (std::size_t k = 1; k < meaning.size(); ++k) {
+        if (meaning[k].raw == "(" && meaning[k].after_space) {
+            std::size_t close = k;
+            for (int depth = 0; close < meaning.size(); ++close) {
+                depth += meaning[close].raw == "(" ? 1 : meaning[close].raw == ")" ? -1 : 0;
+                if (depth == 0) break;
+            }
+            if (close + 1 < meaning.size() && meaning[close + 1].after_space && meaning[close + 1].kind == TokenKind::Word) {
+                k = close;
+                continue;
+            }
+        }
+        if (k < 2) continue;
         const QuestionToken& t = meaning[k];
         if (t.kind == TokenKind::Number) continue;
         if (t.kind != TokenKind::Word || utf8_length(t.text) < 2) return meaning.first(k);
