@@ -810,9 +810,12 @@ void read_list_values(ProcedureReading& r) {
 // either order: two speeds added), which no words place and which the question writes as one pair ("1e8
 // m/s and 2e8 m/s", nothing but a comma or "and" between them), go to them in the order written. Values
 // written apart may each be told by its own words ("a rocket at ... fires a probe at ..."), which the
-// order does not read.
+// order does not read, where they say it too weakly to place each alone: the two go where their words fit
+// more in all, each to an input its words fit ("the velocity of the object in the moving frame is ..., the
+// velocity of the moving frame is ...": the first to the object's, whose words only it has).
 void place_interchangeably(ProcedureReading& r, std::span<const StatedNumber> numbers,
-                           std::span<const InputSpec* const> inputs, SlotAssignment& placed) {
+                           std::span<const InputSpec* const> inputs, std::span<const std::vector<float>> scores,
+                           SlotAssignment& placed) {
     if (placed.open_values.size() < 2 || placed.open_slots.size() < 2) return;
     std::vector<std::size_t> slots;
     for (std::size_t s : placed.open_slots)
@@ -830,7 +833,13 @@ void place_interchangeably(ProcedureReading& r, std::span<const StatedNumber> nu
     }
     if (values.size() != 2) return;
     std::ranges::sort(values, {}, [&](std::size_t v) { return numbers[v].token(); });
-    for (std::size_t k = numbers[values[0]].value().after; k < numbers[values[1]].token(); ++k)
+    const auto score = [&](std::size_t v, std::size_t s) { return s < scores[v].size() ? scores[v][s] : 0.0f; };
+    const float in_order = score(values[0], slots[0]) + score(values[1], slots[1]);
+    const float swapped = score(values[0], slots[1]) + score(values[1], slots[0]);
+    const bool by_words = in_order != swapped && (in_order > swapped ? score(values[0], slots[0]) > 0.0f && score(values[1], slots[1]) > 0.0f
+                                                                     : score(values[0], slots[1]) > 0.0f && score(values[1], slots[0]) > 0.0f);
+    if (by_words && swapped > in_order) std::swap(slots[0], slots[1]);
+    for (std::size_t k = numbers[values[0]].value().after; k < numbers[values[1]].token() && !by_words; ++k)
         if (r.tokens[k].raw != "," && !is_word(r.tokens[k], "and")) return;
     for (std::size_t k = 0; k < 2; ++k) {
         placed.pairs.push_back({values[k], slots[k]});
@@ -857,7 +866,7 @@ void read_stated_numbers(ProcedureReading& r) {
     // The words before a value placed by its order in a process are not asked to fit the input.
     doubt_result_words(r, numbers, inputs, placed);
     place_in_process_order(r, numbers, inputs, placed);
-    place_interchangeably(r, numbers, inputs, placed);
+    place_interchangeably(r, numbers, inputs, fits.scores, placed);
     place_numbers(r, numbers, inputs, placed);
     doubt_misfits(r, numbers, inputs, fits.misfits, placed);
     // A value with a unit that no words place waits for the one input of its kind left open; any other
