@@ -4,6 +4,8 @@
 // and a question no capability answers is told so, never answered.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <cstdio>
 #include <string_view>
@@ -136,6 +138,69 @@ TEST(QuantitiesOfTheModel, EveryStatedValueIsPlaced) {
     }
 }
 
+// The asked output read by what its meaning says, where its words alone fit several outputs or
+// capabilities alike: its signs and small words written as the meaning writes them; the words of its
+// quantity beside a formula; an aside passed over; a capability of the same inputs that gives no such
+// quantity no rival; two interchangeable values told apart by the words that only one input has. Each
+// beside a neighbour that the same rule must not take.
+TEST(QuantitiesOfTheModel, TheAskedOutputIsReadByWhatItsMeaningSays) {
+    const struct Row {
+        const char* question;
+        const char* capability;
+        const char* target;
+        const char* outcome;  // checked where not null
+        const char* why;
+    } rows[] = {
+        {"Alice measures at 0 deg and 90 deg, Bob at 45 deg and 135 deg. What is E(a', b)?", "chsh_bell_test", "E_a2b",
+         nullptr, "the prime tells the four correlations apart"},
+        {"Alice measures at 0 deg and 90 deg, Bob at 45 deg and 135 deg. What is |S|?", "chsh_bell_test", "abs_S", nullptr,
+         "bars around a symbol"},
+        {"For n = 3 and l = 2 in hydrogen (Z = 1), what is <r> in m?", "hydrogen_radial_expectations", "r_mean", nullptr,
+         "the mean with its unit, not the one in units of a0"},
+        {"A coherent state has |alpha| = 1.5 and n = 2. What is the probability of no photons?",
+         "coherent_state_photon_statistics", "P_0", "SOLVED", "'no' is the output's own word, no negation"},
+        {"An electron is held in a finite well 5 eV deep and 1 nm wide. What is the number of bound states?",
+         "finite_square_well", "n_bound", "SOLVED", "a count asked by its whole meaning"},
+        {"A 3j symbol with j1 = 1, m1 = 1, j2 = 1, m2 = -1, J = 0, M = 0: what is the square of the 3j symbol?",
+         "wigner_3j_symbol", "w3j_squared", nullptr, "a meaning written after the asked head is not what is asked"},
+        {"A K_S0 has momentum 5 GeV/c. What is beta gamma?", "particle_decay_length", "beta_gamma", "SOLVED",
+         "two Greek names written as the meaning writes them"},
+        {"The spin points along theta = 60 deg, phi = 0 deg; the axis along theta_n = 0 deg, phi_n = 0 deg. What is the "
+         "probability of -hbar/2 along n?",
+         "spin_half_measurement", "P_down", nullptr, "the sign tells down from up"},
+        {"Two qubits have Bloch vectors (0, 0, 1) and (1, 0, 0). What is the fidelity?", "qubit_fidelity", "F", nullptr,
+         "the quantity's word beside its formula, not the root fidelity"},
+        {"Two qubits have Bloch vectors (0, 0, 1) and (1, 0, 0). What is the root fidelity?", "qubit_fidelity", "sqrt_F",
+         nullptr, "the neighbour: the root asked"},
+        {"A particle in the n = 2 level of a 1 nm box: what is the classical probability between 0.2 nm and 0.4 nm?",
+         "infinite_well_probability", "classical", "SOLVED", "the words after an aside are of the quantity"},
+        {"A particle in the n = 2 level of a 1 nm box: what is the probability between 0.2 nm and 0.4 nm?",
+         "infinite_well_probability", "P", "SOLVED", "the neighbour: the plain probability"},
+        {"A level at E = 0.05 eV with mu = 0 eV at 300 K. What is the mean occupation?", "bose_einstein_occupation", "n",
+         "SOLVED", "the occupation probability of the same inputs is no mean occupation"},
+        {"A level at E = 0.05 eV with mu = 0 eV at 300 K. What is the occupation probability?", "fermi_dirac_occupation",
+         "f", "SOLVED", "the neighbour: the probability asked"},
+        {"A particle moves at 0.8 c. What is the Lorentz factor?", "lorentz_factor", "gamma", "SOLVED",
+         "a speed alone: the speed's own capability"},
+        {"The velocity of the object in the moving frame is 0.3 c and the velocity of the moving frame is 0.5 c. What is "
+         "the velocity of the object in the rest frame?",
+         "relativistic_velocity_addition", "u", "SOLVED", "the object's words place the first speed, the frame's the other"},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(std::string(r.question) + ": " + r.why);
+        const AskReply reply = ask_in_words(registry(), r.question);
+        EXPECT_EQ(text_member(reply, "capability"), r.capability) << write_json(reply);
+        EXPECT_EQ(text_member(reply, "target"), r.target) << write_json(reply);
+        if (r.outcome != nullptr) {
+            EXPECT_EQ(text_member(reply, "outcome"), r.outcome) << write_json(reply);
+        }
+    }
+    // The two speeds where their words put them: the object's in the moving frame, the frame's.
+    const AskReply speeds = ask_in_words(registry(), std::string(std::prev(std::end(rows))->question));
+    const Json* request = speeds.find("request");
+    EXPECT_EQ(request != nullptr ? text_member(*request, "inputs") : "(missing)", R"({"u_prime":"0.3 c","v":"0.5 c"})");
+}
+
 // An acceleration is a kind of the model's (no capability gives one): the reply says none reads the
 // question, offers the capabilities nearest by words, and answers nothing.
 TEST(QuantitiesOfTheModel, NoCapabilityGivingTheAskedKindIsSaidSo) {
@@ -152,26 +217,147 @@ TEST(QuantitiesOfTheModel, NoCapabilityGivingTheAskedKindIsSaidSo) {
     }
 }
 
-// A meaning in plain words: without what it says in brackets ("peak wavelength (of B_lambda)").
-std::string plain_meaning(const std::string& meaning) {
-    std::string out;
-    int depth = 0;
-    for (const char c : meaning) {
-        depth += c == '(' ? 1 : c == ')' ? -1 : 0;
-        if (depth == 0 && c != ')') out += c;
+// A meaning as a person says it in words: what it names, left of " = "; without its asides (in brackets
+// after a blank, or after a comma: "peak wavelength (of B_lambda)", "Bloch vector (rx, ry, rz), length at
+// most 1") and without a formula it writes beside the noun it names ("mean occupation 1/(e^x - 1)",
+// "radiant exitance e sigma T^4"). A formula that follows a preposition is what the words are of ("the
+// probability of +hbar/2 along n") and stays. A meaning that is a formula alone ("u/c", "E(a, b')",
+// "(E - mu)/kT") is written as it is, without "the": `words` says whether any word of its own is left.
+struct PlainMeaning {
+    std::string text;
+    bool words = false;
+};
+
+bool greek_or_constant(std::string lower) {
+    static constexpr std::string_view names[] = {"alpha", "beta", "gamma", "delta", "epsilon", "zeta", "eta", "theta",
+                                                 "iota", "kappa", "lambda", "mu", "nu", "xi", "pi", "rho", "sigma",
+                                                 "tau", "phi", "chi", "psi", "omega", "hbar"};
+    for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return std::ranges::find(names, std::string_view(lower)) != std::end(names);
+}
+
+// A piece written as a symbol or formula rather than a word: an operator, a bracket, a digit, "_", a
+// prime, a Greek letter's name, a single letter, or two letters with a capital ("kT", "Tr").
+bool symbolic(const std::string& token) {
+    if (token.find_first_of("/^=<>|+*()[]_0123456789") != std::string::npos || token == "-" || token.back() == '\'')
+        return true;
+    if (greek_or_constant(token) || token.size() == 1) return true;
+    return token.size() == 2 && std::ranges::any_of(token, [](char c) { return std::isupper(static_cast<unsigned char>(c)); });
+}
+bool operator_piece(const std::string& token) { return token.find_first_of("/^=<>|+*([") != std::string::npos || token == "-"; }
+bool preposition(const std::string& token) {
+    return token == "of" || token == "in" || token == "at" || token == "to" || token == "by" || token == "along" ||
+           token == "between" || token == "below" || token == "above" || token == "that";
+}
+
+PlainMeaning plain_meaning(const std::string& meaning) {
+    // Asides out: a bracket opened after a blank (or first) and closed before a blank, a comma or the end.
+    std::string named = meaning.substr(0, meaning.find(" = "));
+    for (std::size_t open = 0; (open = named.find_first_of("([", open)) != std::string::npos;) {
+        std::size_t close = open;
+        for (int depth = 0; close < named.size(); ++close) {
+            depth += named[close] == '(' || named[close] == '[' ? 1 : named[close] == ')' || named[close] == ']' ? -1 : 0;
+            if (depth == 0) break;
+        }
+        const bool opens = open == 0 || named[open - 1] == ' ';
+        const bool closes = close + 1 >= named.size() || named[close + 1] == ' ' || named[close + 1] == ',';
+        if (opens && closes) {
+            named.erase(open, close + 1 - open);
+        } else {
+            open = close;
+        }
     }
-    while (!out.empty() && out.back() == ' ') out.pop_back();
+    // Pieces split at blanks outside brackets, up to a comma outside them.
+    std::vector<std::string> pieces;
+    std::string piece;
+    int depth = 0;
+    for (const char c : named) {
+        if (depth == 0 && c == ',') break;
+        depth += c == '(' || c == '[' ? 1 : c == ')' || c == ']' ? -1 : 0;
+        if (c == ' ' && depth == 0) {
+            if (!piece.empty()) pieces.push_back(piece);
+            piece.clear();
+        } else {
+            piece += c;
+        }
+    }
+    if (!piece.empty()) pieces.push_back(piece);
+    const bool any_word = std::ranges::any_of(pieces, [](const std::string& t) { return !symbolic(t) && t.size() >= 3; });
+    // Cut each run of symbols that holds an operator and stands right after a word that is no preposition.
+    std::vector<std::string> kept;
+    for (std::size_t i = 0; i < pieces.size();) {
+        std::size_t end = i;
+        while (end < pieces.size() && symbolic(pieces[end])) ++end;
+        if (end == i) {
+            kept.push_back(pieces[i++]);
+            continue;
+        }
+        const bool formula = std::any_of(pieces.begin() + static_cast<std::ptrdiff_t>(i),
+                                         pieces.begin() + static_cast<std::ptrdiff_t>(end), operator_piece);
+        const bool after_noun = !kept.empty() && !preposition(kept.back());
+        if (!(any_word && formula && after_noun))
+            kept.insert(kept.end(), pieces.begin() + static_cast<std::ptrdiff_t>(i), pieces.begin() + static_cast<std::ptrdiff_t>(end));
+        i = end;
+    }
+    while (!kept.empty() && preposition(kept.back())) kept.pop_back();
+    if (!kept.empty() && kept.front() == "the") kept.erase(kept.begin());
+    PlainMeaning out;
+    out.words = any_word;
+    for (const std::string& t : kept) out.text += (out.text.empty() ? "" : " ") + t;
     return out;
 }
 
+// An input stated as a person states it: "a temperature of 300 K", "its projection of 1", "Alice's first
+// setting of 0 deg".
+std::string stated_input(const std::string& meaning, const std::string& value, bool first) {
+    const std::string plain = plain_meaning(meaning).text;
+    const std::string head(plain.begin(), std::ranges::find(plain, ' '));
+    const bool own_article = head == "its" || head == "the" || head.ends_with("'s");
+    const bool vowel = !plain.empty() && std::ranges::find(std::string_view("aeiouAEIOU"), plain[0]) != std::string_view("aeiouAEIOU").end();
+    std::string out = (own_article ? "" : vowel ? "an " : "a ") + plain + " of " + value;
+    if (first) out[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(out[0])));
+    return out;
+}
+
+// The output read is the asked one's quantity in another capability whose inputs are all among the
+// asked one's ("(E - mu)/kT" of bosons and of fermions; "the Lorentz factor" of a rest mass and a speed,
+// which the speed alone gives): the question, stating those inputs and asking that meaning, cannot tell
+// the two apart, and either answers it alike.
+bool same_quantity_elsewhere(const ProcedureSpec& asked, const OutputSpec& out, const std::string& key,
+                             const std::string& target) {
+    const auto other = std::ranges::find(registry().procedures, key, &ProcedureSpec::key);
+    if (other == registry().procedures.end()) return false;
+    for (const InputSpec& in : other->inputs)
+        if (std::ranges::none_of(asked.inputs, [&](const InputSpec& a) { return a.symbol == in.symbol && a.kind == in.kind; }))
+            return false;
+    const auto read = std::ranges::find(other->outputs, target, &OutputSpec::symbol);
+    return read != other->outputs.end() && read->meaning == out.meaning && read->kind == out.kind;
+}
+
+// An output asked as a person asks it: by its meaning in words ("What is the mean occupation?"), by its
+// formula where it has no words ("What is u/c?") or where the formula is what tells it from the exact
+// output it approximates ("the de Broglie wavelength h/(m v)"), and what "its" refers to said ("its
+// square": the square of the output before it).
+std::string asked_output(const std::vector<OutputSpec>& outputs, std::size_t k) {
+    if (!outputs[k].approximates.empty()) return "What is the " + outputs[k].meaning + "?";
+    PlainMeaning plain = plain_meaning(outputs[k].meaning);
+    if (plain.text.starts_with("its ") && k > 0) {
+        std::size_t before = k - 1;
+        while (before > 0 && outputs[before].role == QuantityRole::restates) --before;
+        plain.text = plain.text.substr(4) + " of the " + plain_meaning(outputs[before].meaning).text;
+    }
+    return "What is " + (plain.words ? "the " + plain.text : plain.text) + "?";
+}
+
 // Every capability and every output it gives of its own (no restatement): the question that states
-// each input of its worked example by its meaning, with the value and unit the example writes, and asks
-// for the output by its meaning reads that capability, and that output or one of its twins in another
-// unit. The share read so is held to a floor; VORN_ASK_REPORT names every pair that reads otherwise.
+// each input of its worked example by its meaning in plain words, with the value and unit the example
+// writes, and asks for the output by its meaning reads that capability, and that output or one of its
+// twins in another unit. A row read otherwise fails, naming the capability, the output, the question and
+// what was read; VORN_ASK_REPORT names each pair read by another capability or output.
 TEST(QuantitiesOfTheModel, APlainQuestionOfEveryOutputReadsItsCapabilityAndOutput) {
     const SearchIndex& index = *search_index_for_model(registry());
     const bool verbose = std::getenv("VORN_ASK_REPORT") != nullptr;
-    std::size_t asked = 0, right_capability = 0, right_output = 0;
+    std::size_t asked = 0, right_capability = 0, right_output = 0, elsewhere = 0;
     for (const ProcedureSpec& p : registry().procedures) {
         const auto values = worked_values(p.key);
         const CapabilityWords* words = indexed_capability_words(index, p);
@@ -180,12 +366,12 @@ TEST(QuantitiesOfTheModel, APlainQuestionOfEveryOutputReadsItsCapabilityAndOutpu
         for (const auto& [symbol, value] : *values) {
             const auto in = std::ranges::find(p.inputs, symbol, &InputSpec::symbol);
             if (in == p.inputs.end()) continue;
-            given += (given.empty() ? "A " : ", a ") + plain_meaning(in->meaning) + " of " + value;
+            given += (given.empty() ? "" : ", ") + stated_input(in->meaning, value, given.empty());
         }
         for (std::size_t k = 0; k < p.outputs.size(); ++k) {
             const OutputSpec& out = p.outputs[k];
             if (out.role == QuantityRole::restates) continue;
-            const std::string question = given + ". What is the " + plain_meaning(out.meaning) + "?";
+            const std::string question = given + ". " + asked_output(p.outputs, k);
             const AskReply reply = ask_in_words(registry(), question);
             ++asked;
             const std::string read = text_member(reply, "capability"), target = text_member(reply, "target");
@@ -193,19 +379,20 @@ TEST(QuantitiesOfTheModel, APlainQuestionOfEveryOutputReadsItsCapabilityAndOutpu
             const bool output_read =
                 target == out.symbol ||
                 (twin != p.outputs.end() && is_twin_output(words->outputs[k], k, static_cast<std::size_t>(twin - p.outputs.begin())));
+            const bool right = read == p.key ? output_read : same_quantity_elsewhere(p, out, read, target);
             right_capability += read == p.key ? 1 : 0;
-            right_output += read == p.key && output_read ? 1 : 0;
+            right_output += right ? 1 : 0;
+            elsewhere += right && read != p.key ? 1 : 0;
+            EXPECT_TRUE(right) << p.key << " " << out.symbol << ": read " << read << " " << target << ": " << question;
             if (verbose && !(read == p.key && output_read))
                 std::printf("[ report   ] %s %s: read %s %s: %s\n", p.key.c_str(), out.symbol.c_str(), read.c_str(),
                             target.c_str(), question.c_str());
         }
     }
-    std::printf("[ report   ] plain questions of every output: %zu asked, capability read %zu, output read %zu\n", asked,
-                right_capability, right_output);
+    std::printf("[ report   ] plain questions of every output: %zu asked, capability read %zu, output read %zu (%zu of "
+                "them as the same quantity of another capability that takes some of those inputs)\n",
+                asked, right_capability, right_output, elsewhere);
     EXPECT_GT(asked, 200u);
-    // The floors: the shares read so when the rule was written (318 and 304 of 324).
-    EXPECT_GE(right_capability * 100, asked * 98);
-    EXPECT_GE(right_output * 100, asked * 93);
 }
 
 }  // namespace
