@@ -34,6 +34,16 @@ std::vector<std::string> whole_meaning_words(std::span<const QuestionToken> mean
     return words;
 }
 
+// The token that closes the bracket opened at `open`, or the end of the tokens.
+std::size_t bracket_end(std::span<const QuestionToken> tokens, std::size_t open) {
+    std::size_t close = open;
+    for (int depth = 0; close < tokens.size(); ++close) {
+        depth += tokens[close].raw == "(" ? 1 : tokens[close].raw == ")" ? -1 : 0;
+        if (depth == 0) break;
+    }
+    return close;
+}
+
 // OutputWords::written_meaning of a meaning's tokens.
 std::vector<std::string> written_meaning_of(std::span<const QuestionToken> meaning) {
     std::vector<std::string> written;
@@ -45,11 +55,7 @@ std::vector<std::string> written_meaning_of(std::span<const QuestionToken> meani
         if (is_mark(t, "=") || (depth == 0 && is_mark(t, ","))) break;
         if (t.kind == TokenKind::Symbol && t.raw == "(" && t.after_space && !written.empty()) {
             // An aside closes before a blank or the end; a bracket that goes on ("(x2 - x1)/L") is written.
-            std::size_t close = k;
-            for (int depth = 0; close < meaning.size(); ++close) {
-                depth += meaning[close].raw == "(" ? 1 : meaning[close].raw == ")" ? -1 : 0;
-                if (depth == 0) break;
-            }
+            const std::size_t close = bracket_end(meaning, k);
             if (close + 1 >= meaning.size() || meaning[close + 1].after_space || is_mark(meaning[close + 1], ",")) {
                 k = close;
                 continue;
@@ -87,11 +93,7 @@ std::span<const QuestionToken> quantity_tokens(std::span<const QuestionToken> me
     if (meaning.empty() || meaning.front().kind != TokenKind::Word) return meaning;
     for (std::size_t k = 1; k < meaning.size(); ++k) {
         if (meaning[k].raw == "(" && meaning[k].after_space) {
-            std::size_t close = k;
-            for (int depth = 0; close < meaning.size(); ++close) {
-                depth += meaning[close].raw == "(" ? 1 : meaning[close].raw == ")" ? -1 : 0;
-                if (depth == 0) break;
-            }
+            const std::size_t close = bracket_end(meaning, k);
             if (close + 1 < meaning.size() && meaning[close + 1].after_space && meaning[close + 1].kind == TokenKind::Word) {
                 k = close;
                 continue;
