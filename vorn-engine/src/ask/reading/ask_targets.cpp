@@ -249,6 +249,11 @@ std::optional<std::size_t> meaning_written(const CapabilityWords& words, const A
         const std::span<const std::string> meaning = past_small_words(words.outputs[k].written_meaning);
         if (meaning.empty() || meaning.size() < longest || meaning.size() > phrase.size()) continue;
         if (!std::ranges::equal(meaning, phrase.first(meaning.size()))) continue;
+        // It ends there: a mark or a small word follows, not more of what it writes ("1" of "1 eV").
+        if (meaning.size() < phrase.size()) {
+            const std::string& next = phrase[meaning.size()];
+            if (!is_stop_word(next) && !(next.size() == 1 && !is_ascii_letter(next[0]) && !is_ascii_digit(next[0]))) continue;
+        }
         tie = meaning.size() == longest;
         longest = meaning.size();
         found = k;
