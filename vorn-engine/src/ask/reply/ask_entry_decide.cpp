@@ -132,11 +132,14 @@ bool is_named_instead(const ModelPackage& package, const AskCandidate& other, co
 
 // The position in `complete` of the first reading at or after `from` that rivals `best`: best scores
 // at most 1.2 times its score, or at most twice when both ask the same quantity. None when no rival is
-// left.
+// left. A reading of the capability the question names by its name has no rival in one it does not name
+// that gives the same quantity ("a muon at 0.6 c: its Lorentz factor" is no question of its momentum and
+// energy, which give the factor too).
 std::optional<std::size_t> find_rival_reading(const ModelPackage& package, const AskCandidate& best,
                                               std::span<const AskCandidate* const> complete, std::size_t from) {
     for (std::size_t i = from; i < complete.size(); ++i) {
         const AskCandidate& r = *complete[i];
+        if (best.named && !r.named && ask_same_quantity(package, r, best)) continue;
         if (best.score <= kRivalFactor * r.score) return i;
         if (best.score <= kSameQuantityRivalFactor * r.score && ask_same_quantity(package, r, best)) return i;
     }
