@@ -214,15 +214,17 @@ std::vector<std::string> asked_quantity_words(const QuestionWords& q) {
     return asked;
 }
 
-// Whether the asked phrase says a proper name, a word written with a capital inside its sentence, that no
-// capability has ("the Thomson cross section"): it names an effect or a quantity the model lacks.
+// Whether the asked phrase says a proper name, a word written with a capital and then small letters inside
+// its sentence, that no capability has ("the Thomson cross section"): it names an effect or a quantity the
+// model lacks. A word in capitals alone ("NMR", "BEC") is short for words the model may well have.
 bool asks_by_a_name_none_has(const QuestionWords& q, const SearchIndex& index) {
     const NounPhrase& phrase = q.asked_phrase;
     const std::size_t first = phrase.head_end - std::min(phrase.head_end, phrase.head_words.size());
     for (std::size_t k = std::max<std::size_t>(first, 1); k < phrase.head_end && k < q.tokens.size(); ++k) {
         const QuestionToken& t = q.tokens[k];
         const QuestionToken& before = q.tokens[k - 1];
-        if (t.kind != TokenKind::Word || t.raw.empty() || t.raw[0] < 'A' || t.raw[0] > 'Z') continue;
+        if (t.kind != TokenKind::Word || t.raw.size() < 2 || t.raw[0] < 'A' || t.raw[0] > 'Z' || t.raw[1] < 'a' || t.raw[1] > 'z')
+            continue;
         if (before.kind != TokenKind::Word && (before.raw == "." || before.raw == "?" || before.raw == "!" || before.raw == ":"))
             continue;
         for (const std::string& piece : normalized_hyphen_pieces(t.text))
@@ -268,8 +270,10 @@ bool asks_a_quantity_none_names(const QuestionWords& words, const SearchIndex& i
             return std::ranges::all_of(asked, [&](const std::string& w) { return capability_has_word(index, cw, w); });
         }))
         return false;
-    const bool states_no_value = words.counts.empty() && std::ranges::all_of(candidates, [](const AskCandidate& c) {
-                                     return c.placed_numbers.empty() && c.taken_numbers.empty();
+    const bool states_no_value = words.counts.empty() && words.orbitals.empty() && words.levels.levels.empty() &&
+                                 words.levels.ranges.empty() &&
+                                 std::ranges::none_of(words.value_contexts, [](const QuestionWords::ValueContext& v) {
+                                     return v.context != nullptr;
                                  });
     if (!dimension_asked && !states_no_value && !asks_by_a_name_none_has(words, index)) return false;
     if (std::ranges::any_of(candidates, reads_result_by_words) || std::ranges::any_of(candidates, relates_the_quantities))
