@@ -264,7 +264,18 @@ bool relates_the_quantities(const AskCandidate& c) {
 // no reading relates the quantities stated and asked (relates_the_quantities).
 bool asks_a_quantity_none_names(const QuestionWords& words, const SearchIndex& index, std::span<const AskCandidate> candidates,
                                 bool dimension_asked) {
-    if (candidates.empty()) return false;
+    // The readings first: most questions some reading reads are let go here, before any word is looked up.
+    if (candidates.empty() || std::ranges::any_of(candidates, reads_result_by_words) ||
+        std::ranges::any_of(candidates, relates_the_quantities))
+        return false;
+    const AskCandidate& top = candidates.front();
+    if (top.named || top.target_written) return false;
+    if (top.target && !words.asked_noun.empty()) {
+        const auto found = index.reading_words_by_key.find(top.key);
+        const OutputWords* out = found == index.reading_words_by_key.end() ? nullptr
+                                                                           : output_words_of(index.reading_words[found->second], *top.target);
+        if (out != nullptr && std::ranges::find(out->heads, words.asked_noun) != out->heads.end()) return false;
+    }
     const std::vector<std::string> asked = asked_quantity_words(words);
     if (asked.empty() || std::ranges::any_of(index.reading_words, [&](const CapabilityWords& cw) {
             return std::ranges::all_of(asked, [&](const std::string& w) { return capability_has_word(index, cw, w); });
@@ -275,16 +286,7 @@ bool asks_a_quantity_none_names(const QuestionWords& words, const SearchIndex& i
                                  std::ranges::none_of(words.value_contexts, [](const QuestionWords::ValueContext& v) {
                                      return v.context != nullptr;
                                  });
-    if (!dimension_asked && !states_no_value && !asks_by_a_name_none_has(words, index)) return false;
-    if (std::ranges::any_of(candidates, reads_result_by_words) || std::ranges::any_of(candidates, relates_the_quantities))
-        return false;
-    const AskCandidate& top = candidates.front();
-    if (top.named || top.target_written) return false;
-    if (!top.target || words.asked_noun.empty()) return true;
-    const auto found = index.reading_words_by_key.find(top.key);
-    const OutputWords* out = found == index.reading_words_by_key.end() ? nullptr
-                                                                       : output_words_of(index.reading_words[found->second], *top.target);
-    return out == nullptr || std::ranges::find(out->heads, words.asked_noun) == out->heads.end();
+    return dimension_asked || states_no_value || asks_by_a_name_none_has(words, index);
 }
 
 // The procedures a question is read as, each with the score of its search hit: the best hits, and every
