@@ -167,7 +167,8 @@ std::string plain_meaning(const std::string& meaning) {
 // Every capability and every output it gives of its own (no restatement): the question that states
 // each input of its worked example by its meaning, with the value and unit the example writes, and asks
 // for the output by its meaning reads that capability, and that output or one of its twins in another
-// unit. The share read so is held to a floor; VORN_ASK_REPORT names every pair that reads otherwise.
+// unit. The share read so is held to a floor; VORN_ASK_REPORT names every pair that reads otherwise. None
+// is told that no capability gives the quantity it names.
 TEST(QuantitiesOfTheModel, APlainQuestionOfEveryOutputReadsItsCapabilityAndOutput) {
     const SearchIndex& index = *search_index_for_model(registry());
     const bool verbose = std::getenv("VORN_ASK_REPORT") != nullptr;
@@ -193,6 +194,10 @@ TEST(QuantitiesOfTheModel, APlainQuestionOfEveryOutputReadsItsCapabilityAndOutpu
             const bool output_read =
                 target == out.symbol ||
                 (twin != p.outputs.end() && is_twin_output(words->outputs[k], k, static_cast<std::size_t>(twin - p.outputs.begin())));
+            // A question asking an output by its own meaning names a quantity the model has: never told that
+            // no capability gives the quantity it names.
+            EXPECT_EQ(text_member(reply, "message").find("no capability gives the quantity it names"), std::string::npos)
+                << question;
             right_capability += read == p.key ? 1 : 0;
             right_output += read == p.key && output_read ? 1 : 0;
             if (verbose && !(read == p.key && output_read))
