@@ -22,10 +22,12 @@ const ModelRegistry& registry() { return quantum_physics::model_registry(); }
 
 constexpr std::string_view kNoneGives = "no capability gives the quantity it asks for";
 
-void expect_told_none(const AskReply& reply) {
+constexpr std::string_view kNoneNames = "no capability gives the quantity it names";
+
+void expect_told_none(const AskReply& reply, std::string_view reason = kNoneGives) {
     EXPECT_EQ(text_member(reply, "outcome"), "OUT_OF_SCOPE") << write_json(reply);
     EXPECT_EQ(text_member(reply, "capability"), "null");
-    EXPECT_NE(text_member(reply, "message").find(kNoneGives), std::string::npos) << text_member(reply, "message");
+    EXPECT_NE(text_member(reply, "message").find(reason), std::string::npos) << text_member(reply, "message");
     const Json* alternatives = reply.find("alternatives");
     ASSERT_NE(alternatives, nullptr);
     EXPECT_TRUE(alternatives->is_array() && !alternatives->items().empty());
@@ -56,6 +58,23 @@ TEST(NoCapabilityAnswers, TheQuantitiesFitNoCapability) {
         const bool from_stated = text_member(reply, "message").find(std::string(kNoneGives) + " from the quantities it states") !=
                                  std::string::npos;
         EXPECT_EQ(from_stated, r.some_gives_the_kind);
+    }
+}
+
+// The asked phrase names a quantity no one capability has all the words of, and no reading reads it by
+// its words or relates the quantities stated and asked: a kind with a dimension asked, a proper name no
+// capability has ("Mott", "Reynolds"), or no value stated. The nearest capabilities by words are offered.
+TEST(NoCapabilityAnswers, TheQuantityAskedIsNamedByNone) {
+    for (const char* question : {
+             "What is the Thomson cross section of the electron?",
+             "What is the magnetic dipole moment of the neutron?",
+             "What is the Debye length of a plasma with 1e18 electrons per cubic metre at 10000 K?",
+             "What is the Reynolds number of water flowing at 2 m/s through a 1 cm pipe?",
+             "What is the Mott cross section for 10 MeV electrons scattered at 30 degrees?",
+             "Find the London penetration depth of niobium.",
+         }) {
+        SCOPED_TRACE(question);
+        expect_told_none(ask_in_words(registry(), question), kNoneNames);
     }
 }
 
@@ -132,6 +151,15 @@ TEST(NoCapabilityAnswers, NeighboursACapabilityAnswersReadIt) {
         {"What is the K-alpha X-ray energy of copper (Z = 29)?", "moseley_k_alpha"},
         {"An electron of 5 eV meets a barrier 8 eV high and 0.5 nm wide. What is the transmission probability?",
          "barrier_transmission"},
+        // Named by a proper name a capability has, or asked with no value stated, beside those told none.
+        {"What is the Debye heat capacity of copper, with a Debye temperature of 343 K, at 20 K?", "debye_heat_capacity"},
+        {"What is the Einstein heat capacity of a solid with an Einstein temperature of 240 K at 100 K?", "einstein_oscillator"},
+        {"What is the Compton shift of a photon scattered at 60 degrees?", "compton_scattering"},
+        {"Find the Larmor frequency of a proton in a 2 T field.", "larmor_precession"},
+        {"Calculate the energy of the 2s level of hydrogen.", "bohr_energy_level"},
+        {"What is the rest energy of the muon?", "rest_energy"},
+        {"What is the half-life of cobalt-60?", "nuclide_decay"},
+        {"What is the Bohr radius of the n = 3 orbit of hydrogen?", "bohr_energy_level"},
     };
     for (const Row& r : rows) {
         SCOPED_TRACE(r.question);

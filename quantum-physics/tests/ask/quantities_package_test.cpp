@@ -353,7 +353,8 @@ std::string asked_output(const std::vector<OutputSpec>& outputs, std::size_t k) 
 // each input of its worked example by its meaning in plain words, with the value and unit the example
 // writes, and asks for the output by its meaning reads that capability, and that output or one of its
 // twins in another unit. A row read otherwise fails, naming the capability, the output, the question and
-// what was read; VORN_ASK_REPORT names each pair read by another capability or output.
+// what was read; VORN_ASK_REPORT names each pair read by another capability or output. None is told that no
+// capability gives the quantity it names.
 TEST(QuantitiesOfTheModel, APlainQuestionOfEveryOutputReadsItsCapabilityAndOutput) {
     const SearchIndex& index = *search_index_for_model(registry());
     const bool verbose = std::getenv("VORN_ASK_REPORT") != nullptr;
@@ -380,6 +381,10 @@ TEST(QuantitiesOfTheModel, APlainQuestionOfEveryOutputReadsItsCapabilityAndOutpu
                 target == out.symbol ||
                 (twin != p.outputs.end() && is_twin_output(words->outputs[k], k, static_cast<std::size_t>(twin - p.outputs.begin())));
             const bool right = read == p.key ? output_read : same_quantity_elsewhere(p, out, read, target);
+            // A question asking an output by its own meaning names a quantity the model has: never told that
+            // no capability gives the quantity it names.
+            EXPECT_EQ(text_member(reply, "message").find("no capability gives the quantity it names"), std::string::npos)
+                << question;
             right_capability += read == p.key ? 1 : 0;
             right_output += right ? 1 : 0;
             elsewhere += right && read != p.key ? 1 : 0;

@@ -177,6 +177,118 @@ bool takes_and_gives(const CapabilityWords& cw, std::span<const Dimension> state
     return takes_dimensions(cw, stated);
 }
 
+// Whether a capability has the word among its words: those of its search document, and the meanings,
+// symbols and phrases of its outputs and the meanings of its inputs; or the word's other form.
+bool capability_has_word(const SearchIndex& index, const CapabilityWords& cw, const std::string& word) {
+    const auto has = [&](const std::string& w) {
+        return cw.result_words.contains(w) || cw.base_words.contains(w) ||
+               (cw.document && document_has_term(index.documents, *cw.document, w)) ||
+               std::ranges::any_of(cw.outputs, [&](const OutputWords& out) {
+                   return out.words.contains(w) || std::ranges::any_of(out.phrases, [&](const std::vector<std::string>& phrase) {
+                              return std::ranges::find(phrase, w) != phrase.end();
+                          });
+               });
+    };
+    if (has(word)) return true;
+    const std::string form = word_form(word);
+    return !form.empty() && has(form);
+}
+
+// The words of the asked phrase that name the quantity asked: its specific head words of three letters or
+// more, a hyphened one by its pieces ("diffraction-limited"); shorter ones are symbols. None where a
+// phrase asks a kind ("how far") or a symbol or mean is asked: those name no quantity in words.
+std::vector<std::string> asked_quantity_words(const QuestionWords& q) {
+    std::vector<std::string> asked;
+    if (q.asked_kind_phrase != nullptr || q.asked_symbol || !q.asked_mean.empty()) return asked;
+    const auto add = [&](const std::string& w) {
+        if (utf8_length(w) >= 3 && is_specific_word(w) && std::ranges::find(asked, w) == asked.end()) asked.push_back(w);
+    };
+    for (std::size_t k = 0; k < q.asked_heads.size() && k < q.asked_heads_specific.size(); ++k) {
+        if (!q.asked_heads_specific[k]) continue;
+        if (q.asked_heads[k].find('-') == std::string::npos) {
+            add(q.asked_heads[k]);
+        } else {
+            for (const std::string& piece : normalized_hyphen_pieces(q.asked_heads[k])) add(piece);
+        }
+    }
+    return asked;
+}
+
+// Whether the asked phrase says a proper name, a word written with a capital and then small letters inside
+// its sentence, that no capability has ("the Thomson cross section"): it names an effect or a quantity the
+// model lacks. A word in capitals alone ("NMR", "BEC") is short for words the model may well have.
+bool asks_by_a_name_none_has(const QuestionWords& q, const SearchIndex& index) {
+    const NounPhrase& phrase = q.asked_phrase;
+    const std::size_t first = phrase.head_end - std::min(phrase.head_end, phrase.head_words.size());
+    for (std::size_t k = std::max<std::size_t>(first, 1); k < phrase.head_end && k < q.tokens.size(); ++k) {
+        const QuestionToken& t = q.tokens[k];
+        const QuestionToken& before = q.tokens[k - 1];
+        if (t.kind != TokenKind::Word || t.raw.size() < 2 || t.raw[0] < 'A' || t.raw[0] > 'Z' || t.raw[1] < 'a' || t.raw[1] > 'z')
+            continue;
+        if (before.kind != TokenKind::Word && (before.raw == "." || before.raw == "?" || before.raw == "!" || before.raw == ":"))
+            continue;
+        for (const std::string& piece : normalized_hyphen_pieces(t.text))
+            if (utf8_length(piece) >= 3 && std::ranges::none_of(index.reading_words, [&](const CapabilityWords& cw) {
+                    return capability_has_word(index, cw, piece);
+                }))
+                return true;
+    }
+    return false;
+}
+
+// Whether a reading reads the asked result by its words: it has a target, and no doubt says the asked
+// words are not the capability's or name no result of it.
+bool reads_result_by_words(const AskCandidate& c) {
+    return c.target && std::ranges::none_of(c.doubts, [](const std::string& d) {
+               return d.starts_with("the asked '") || d.starts_with("the question does not name a result") ||
+                      d.starts_with("the question asks about a result of");
+           });
+}
+
+// Whether a reading relates the quantities the question states and asks as a capability would answer it:
+// it fits them all by kind; it leaves no stated value over, gives the asked kind and needs at most one
+// input more; it takes the asked quantity as an input the asked words name; or it places every value and
+// needs nothing.
+bool relates_the_quantities(const AskCandidate& c) {
+    return quantity_rank(c) == 0 || c.asked_kind == AskCandidate::AskedKind::input_asked ||
+           (c.unplaced_by_kind == 0 && c.open_by_kind <= 1 && c.asked_kind == AskCandidate::AskedKind::given) ||
+           (c.needs.empty() && c.unread == 0);
+}
+
+// Whether the question asks, by a noun phrase, for a quantity that no capability names and no reading
+// answers otherwise: no one capability has every word of the asked phrase ("escape speed", "orbital
+// period"); a kind with a dimension is asked, the phrase says a proper name none has, or the question
+// states no value (a kind the model does not know asked of values it states may still be a capability's
+// result in other words); no reading reads the asked result by its words, and the first reading does not
+// name its capability, write its result's symbol or give a result whose head word is the asked noun; and
+// no reading relates the quantities stated and asked (relates_the_quantities).
+bool asks_a_quantity_none_names(const QuestionWords& words, const SearchIndex& index, std::span<const AskCandidate> candidates,
+                                bool dimension_asked) {
+    // The readings first: most questions some reading reads are let go here, before any word is looked up.
+    if (candidates.empty() || std::ranges::any_of(candidates, reads_result_by_words) ||
+        std::ranges::any_of(candidates, relates_the_quantities))
+        return false;
+    const AskCandidate& top = candidates.front();
+    if (top.named || top.target_written) return false;
+    if (top.target && !words.asked_noun.empty()) {
+        const auto found = index.reading_words_by_key.find(top.key);
+        const OutputWords* out = found == index.reading_words_by_key.end() ? nullptr
+                                                                           : output_words_of(index.reading_words[found->second], *top.target);
+        if (out != nullptr && std::ranges::find(out->heads, words.asked_noun) != out->heads.end()) return false;
+    }
+    const std::vector<std::string> asked = asked_quantity_words(words);
+    if (asked.empty() || std::ranges::any_of(index.reading_words, [&](const CapabilityWords& cw) {
+            return std::ranges::all_of(asked, [&](const std::string& w) { return capability_has_word(index, cw, w); });
+        }))
+        return false;
+    const bool states_no_value = words.counts.empty() && words.orbitals.empty() && words.levels.levels.empty() &&
+                                 words.levels.ranges.empty() &&
+                                 std::ranges::none_of(words.value_contexts, [](const QuestionWords::ValueContext& v) {
+                                     return v.context != nullptr;
+                                 });
+    return dimension_asked || states_no_value || asks_by_a_name_none_has(words, index);
+}
+
 // The procedures a question is read as, each with the score of its search hit: the best hits, and every
 // capability whose result the question writes in its notation, as likely as the best hit (the notation
 // names it as surely as its name would), and every one whose levels it writes as a pair, above it.
@@ -419,7 +531,8 @@ AskReply ask_in_words(const ModelRegistry& registry, std::string_view question) 
     const bool none_answers =
         !words.asked_dims.empty() && !candidates.empty() &&
         (std::ranges::all_of(candidates, gives_nothing_asked) || std::ranges::none_of(candidates, answers_by_kind));
-    const AskDecision d = none_answers ? AskDecision{} : decide_reading(registry, candidates);
+    const bool none_names = !none_answers && asks_a_quantity_none_names(words, *index, candidates, dimension_asked);
+    const AskDecision d = none_answers || none_names ? AskDecision{} : decide_reading(registry, candidates);
     if (d.kind == AskDecision::Kind::NoReading) {
         std::vector<std::string> reasons = notes;
         const bool none_gives = std::ranges::all_of(
@@ -427,6 +540,7 @@ AskReply ask_in_words(const ModelRegistry& registry, std::string_view question) 
         if (none_answers)
             reasons.emplace_back(none_gives ? "no capability gives the quantity it asks for"
                                             : "no capability gives the quantity it asks for from the quantities it states");
+        if (none_names) reasons.emplace_back("no capability gives the quantity it names");
         std::string because;
         if (!reasons.empty()) because = " (" + join_texts(reasons, "; ") + ")";
         AskReply reply = no_answer_response(
