@@ -439,6 +439,7 @@ QuestionWords::QuestionWords(std::span<const QuestionToken> tokens, const Search
         if (tokens[k].kind == TokenKind::Group) group_lists.emplace_back(k, read_list_value(tokens[k].raw));
         if (tokens[k].kind != TokenKind::Number) continue;
         written_values.push_back(read_written_value(tokens, k, atomic_states));
+        read_in_atomic_mass_unit(tokens, index.mass_unit, written_values.back());
         name_numbers[k] = is_name_number(tokens, k, atomic_states);
         power_numbers[k] = is_power_number(tokens, k);
     }

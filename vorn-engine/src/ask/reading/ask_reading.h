@@ -600,6 +600,11 @@ std::optional<ChoiceReading> written_in_unit_choice(const ProcedureReading& read
 // Whether the word of a unit no reader reads after a value ("u", "TeV") is of the kind of a unit one of
 // the capability's inputs names, or of its unit choice: then the number step reads it without a doubt.
 bool names_an_inputs_unit(const ProcedureReading& reading, const WrittenValue& value);
+// A value written in the package's atomic mass unit ("20.18 u", "39.95 Da", "4 amu") is a mass: the unit
+// table reads "u" as the micro prefix and holds no other of its names, so the question's words give such
+// a value its unit themselves (scaled to kg), and the reading places it in kg.
+void read_in_atomic_mass_unit(std::span<const QuestionToken> tokens, const NamedMassUnit& unit, WrittenValue& value);
+bool written_in_atomic_mass_unit(const SearchIndex& index, const WrittenValue& value);
 
 // Whether a number with no unit is written before one of the capability's symbols, which it then
 // multiplies: against it, or with a blank where no value of the symbol follows it ("E = 0.1 V0,
