@@ -223,7 +223,8 @@ TEST(NamedParticles, MassesInAtomicUnitsTakeNoParticlesMass) {
     }
 }
 
-// The reply says what was taken, in its "implied" member and in the message of the answer.
+// The reply says what was taken, in its "implied" member and in the message of the answer: a particle's
+// mass, or the level a value written from another is placed at.
 TEST(NamedParticles, TheReplySaysWhatWasTaken) {
     const struct {
         std::string_view question, key, implied;
@@ -235,6 +236,10 @@ TEST(NamedParticles, TheReplySaysWhatWasTaken) {
         {"An electron with kinetic energy 5 eV hits a barrier 10 eV high and 0.5 nm wide. What is the transmission "
          "probability?",
          "barrier_transmission", R"(["m: the electron mass, 9.1093837139e-31 kg"])"},
+        {"A state lies 0.1 eV above the chemical potential. What is its Fermi-Dirac occupation probability at 300 K?",
+         "fermi_dirac_occupation", R"(["mu: 0 eV, E being '0.1 eV above the chemical potential'"])"},
+        {"A level sits 30 meV above a chemical potential of 0.5 eV. Fermi-Dirac occupation probability at 400 K?",
+         "fermi_dirac_occupation", R"(["E: 0.53 eV, '30 meV above a chemical potential of 0.5 eV'"])"},
     };
     for (const auto& row : rows) {
         const Json reply = ask_in_words(registry(), row.question);

@@ -79,6 +79,10 @@ TEST(QuantitiesOfTheModel, EveryStatedValueIsPlaced) {
     double x = 5.0;
     for (int i = 0; i < 60; ++i) x = 5.0 * (1.0 - std::exp(-x));
     const auto add = [&](double u, double v) { return (u + v) / (1.0 + u * v / (c * c)); };
+    // Occupations of a state so many eV from the chemical potential, E - mu, at T.
+    constexpr double eV = 1.602176634e-19;
+    const auto bosons = [&](double above_eV, double T) { return 1.0 / std::expm1(above_eV * eV / (k_B * T)); };
+    const auto fermions = [&](double above_eV, double T) { return 1.0 / (std::exp(above_eV * eV / (k_B * T)) + 1.0); };
     const struct Row {
         const char* question;
         const char* capability;
@@ -114,6 +118,18 @@ TEST(QuantitiesOfTheModel, EveryStatedValueIsPlaced) {
         {"A 2 kg ball is known to be within 1 mm. What is the smallest uncertainty in its speed?",
          "heisenberg_minimum_uncertainty", R"({"dx":"1 mm","m":"2 kg"})", "SOLVED", hbar / (2.0 * 2.0 * 1e-3),
          "the speed is a word of the phrase the output is asked in"},
+        {"A state at 0.1 eV above the chemical potential: occupation for bosons at 300 K?", "bose_einstein_occupation",
+         R"({"E":"0.1 eV","mu":"0 eV","T":"300 K"})", "SOLVED", bosons(0.1, 300.0),
+         "a level written from the reference its result is a difference from, the reference at 0"},
+        {"Fermions at 77 K fill a state lying 0.01 eV under the chemical potential. What is f?", "fermi_dirac_occupation",
+         R"({"E":"-0.01 eV","mu":"0 eV","T":"77 K"})", "SOLVED", fermions(-0.01, 77.0), "below it: the difference negative"},
+        {"Bose-Einstein: a mode 5 meV above mu, T = 50 K. Mean occupation?", "bose_einstein_occupation",
+         R"({"E":"5 meV","mu":"0 meV","T":"50 K"})", "SOLVED", bosons(5e-3, 50.0), "the reference by its symbol, in its unit"},
+        {"What is the probability that a level 0.2 eV below the Fermi energy of 7 eV is filled at 500 K?",
+         "fermi_dirac_occupation", R"({"E":"6.8 eV","mu":"7 eV","T":"500 K"})", "SOLVED", fermions(-0.2, 500.0),
+         "the reference's value written after its words: the level the difference from it"},
+        {"A state 0.1 eV above the ground state holds bosons at 300 K. What is its occupation?", "bose_einstein_occupation",
+         R"({"T":"300 K"})", "NEEDS_INPUT", 0.0, "no reference named: neither level is placed"},
     };
     for (const Row& r : rows) {
         SCOPED_TRACE(std::string(r.question) + ": " + r.why);

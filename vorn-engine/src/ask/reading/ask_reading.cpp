@@ -688,7 +688,7 @@ constexpr ReadingParts kTakes = part_tokens | part_inputs;  // what a step that 
 // Each step takes what the steps before it leave, the order saying which step a token or an input goes
 // to first. A step added says what it reads and changes, and reading_order_faults names what it must
 // follow or precede; beside a step, why it stands where it does where the parts alone do not say it.
-const std::array<ReadingStepUse, 33> reading_steps = {
+const std::array<ReadingStepUse, 34> reading_steps = {
     StepUse(read_values_unit_choice, "read_values_unit_choice").add(part_unit_choice),
     // Kets and amplitudes, notations, levels, ranges, orbitals, scripts, a collision's masses and lettered
     // momenta: each takes its tokens before the symbols are read, which would take its numbers for values
@@ -710,6 +710,8 @@ const std::array<ReadingStepUse, 33> reading_steps = {
     // Before every step that places by words: a symbol names its input more surely than any word.
     StepUse(read_written_assignments, "read_written_assignments").read(kTakes | part_unit_choice)
         .add(part_tokens | part_doubts | part_unread | part_waiting | part_origins | part_unit_values).replace(part_inputs),
+    // Before the numbers, which would place such a value by the reference's words.
+    StepUse(read_relative_levels, "read_relative_levels").read(kTakes).add(kTakes | part_implied),
     // "spin-1/2", a party's list, a text's words, lists, counts in words, cases named apart: each before the
     // numbers, which would place its numbers by the words around them.
     StepUse(read_spin_values, "read_spin_values").read(kTakes).add(kTakes),

@@ -698,6 +698,11 @@ std::vector<WrittenRange> read_ranges(const QuestionWords& question, const Searc
 // doubt that says so, unless each is written with a symbol of its own.
 void read_range_values(ProcedureReading& reading);
 
+// A value written as so much above or below what names the capability's reference level ("0.1 eV above
+// the chemical potential", "0.05 eV below mu") is the relative level's, the reference taken as 0, where
+// the result takes only their difference; the reply says so (AskCandidate::implied).
+void read_relative_levels(ProcedureReading& reading);
+
 // The levels a question writes in words, alone or as the ends of a range, and the two levels of a
 // transition written with the subscripts of its ends.
 LevelsWritten read_levels(const QuestionWords& question);
@@ -989,7 +994,7 @@ struct ReadingStepUse {
 };
 
 // The steps of a reading in their order, each run once.
-extern const std::array<ReadingStepUse, 33> reading_steps;
+extern const std::array<ReadingStepUse, 34> reading_steps;
 
 // What is wrong with an order of steps, one line each: a part read that no step before sets and the
 // question does not give, a part replaced after a step read it (unless it yields it), a part changed after
