@@ -605,6 +605,9 @@ bool names_an_inputs_unit(const ProcedureReading& reading, const WrittenValue& v
 // a value its unit themselves (scaled to kg), and the reading places it in kg.
 void read_in_atomic_mass_unit(std::span<const QuestionToken> tokens, const NamedMassUnit& unit, WrittenValue& value);
 bool written_in_atomic_mass_unit(const SearchIndex& index, const WrittenValue& value);
+// Whether an input of the capability is a mass with its unit: only such a one waits for a value written
+// in the atomic mass unit that no words place (a plain number in u is placed by the unit its meaning names).
+bool takes_a_mass(const ProcedureReading& reading);
 
 // Whether a number with no unit is written before one of the capability's symbols, which it then
 // multiplies: against it, or with a blank where no value of the symbol follows it ("E = 0.1 V0,

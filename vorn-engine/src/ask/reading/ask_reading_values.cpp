@@ -782,6 +782,14 @@ bool written_in_atomic_mass_unit(const SearchIndex& index, const WrittenValue& w
     return w.unit && w.unit->unit.scale == index.mass_unit.kg_value && names_atomic_mass_unit(index.mass_unit, w.unit->text);
 }
 
+bool takes_a_mass(const ProcedureReading& r) {
+    static const Dimension mass = parse_unit("kg")->dim;
+    return std::ranges::any_of(r.capability.inputs, [&](const InputSpec& in) {
+        const KindSpec* kind = r.input_kind(in);
+        return kind != nullptr && dimensions_equal(kind->dim, mass);
+    });
+}
+
 std::optional<std::string> unit_text_on_input(const ProcedureReading& r, const WrittenValue& w, const KindSpec& kind) {
     if (!w.unit) return std::nullopt;
     if (auto text = unit_text_for(*w.unit, kind.dim)) return text;
@@ -1045,10 +1053,12 @@ void assemble_inputs(ProcedureReading& r) {
             for (const ProcedureReading::MultipliedInput& m : r.multiplied_inputs)
                 if (m.input == k && m.value == c.inputs.back().value)
                     c.multiplied.push_back(text_of({input.symbol, ": ", value_as_text(m.value), ", ", m.multiplied->words}));
-            // A mass written in the atomic mass unit is said in kg beside the value as written.
+            // A mass written in the atomic mass unit is said in kg beside the value as written; a plain
+            // number in u is placed as written.
+            const KindSpec* kind = r.input_kind(input);
             for (const auto& [position, number] : r.placed_numbers)
                 if (const WrittenValue& w = r.question().written_value(number);
-                    position == k && written_in_atomic_mass_unit(r.index, w)) {
+                    position == k && kind != nullptr && !is_dimensionless(kind->dim) && written_in_atomic_mass_unit(r.index, w)) {
                     c.multiplied.push_back(text_of({input.symbol, ": ", value_as_text(c.inputs.back().value), ", ",
                                                     written_value_text(r.tokens, w), " in ", r.index.mass_unit.mass_name,
                                                     " of ", r.index.mass_unit.kg, " kg"}));
