@@ -69,6 +69,8 @@ void read_relative_levels(ProcedureReading& r) {
     const std::size_t from = input_position(r.capability, *reference), of = input_position(r.capability, *level);
     for (const WrittenValue& w : r.question().written_values) {
         if (!w.unit || w.expression || w.percent > 0 || w.after >= r.tokens.size() || r.used_tokens[w.number]) continue;
+        // A value written for a symbol ("E = 0.1 eV above mu") is the written assignment's to read.
+        if (w.first() > 0 && (r.tokens[w.first() - 1].raw == "=" || r.tokens[w.first() - 1].raw == ":")) continue;
         const int side = side_after_value(r.tokens[w.after]);
         if (side == 0) continue;
         const std::optional<std::string> unit = unit_text_on_input(r, w, *kind);

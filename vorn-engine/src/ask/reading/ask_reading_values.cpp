@@ -637,7 +637,8 @@ void place_named_cases(ProcedureReading& r, bool apart, bool take = true) {
         const bool taken_apart = k < 64 && ((r.cases_named_apart >> k) & 1u) != 0;
         if (in.cases.empty() || input.role == QuantityRole::atomic_number || !is_number_input_type(input.type) ||
             (r.inputs_read.contains(input.symbol) && (apart || !taken_apart)) ||
-            (apart && (input.role != QuantityRole::none || speaks_of_input(r, k))))
+            (apart && ((input.role != QuantityRole::none && input.role != QuantityRole::reference_level) ||
+                       speaks_of_input(r, k))))
             continue;
         // Cases of one value named together ("photons and phonons") name that value; cases of two do not.
         // A case named in words that do not assert it leaves the input open.
