@@ -53,6 +53,9 @@ TEST(QuantitiesOfTheModel, TheStatedAndAskedKindsNameTheCapability) {
          "heisenberg_minimum_uncertainty", R"({"dx":"2 mm","m":"0.1 kg"})", "dv", "velocity for speed"},
         {"Wien's law: what is \u03bb_max in nm for a filament at 3000 K?", "wien_peak", R"({"T":"3000 K"})", "lambda_max_nm",
          "the output asked by its symbol, in the unit asked beside it"},
+        {"An electron moves at 2e8 m/s. What is lam?", "de_broglie_wavelength_mv",
+         R"({"m":"9.1093837139e-31 kg","v":"2e8 m/s"})", nullptr,
+         "an output's symbol asked as a plain word asks the quantities the model writes it for"},
         {"Find the energy of the electron in the n = 2 state of He+ (Z = 2).", "bohr_energy_level",
          R"({"Z":2.0,"n":2.0})", nullptr, "symbols written with values name the capability whose inputs they are"},
     };

@@ -581,6 +581,16 @@ QuestionWords::QuestionWords(std::span<const QuestionToken> tokens, const Search
         asked_dims = asked_dimensions(tokens, clause, asked_phrase, asked_heads, index, asked_noun, asked_kind_phrase);
     }
     asked_symbol_names_output = asked_symbol && index.output_symbols.contains(symbol_key_name(asked_symbol->folded));
+    // An output's symbol of a few letters asked alone as a plain word ("What is lam?"), no noun of a
+    // quantity, asks for the quantities the model writes it for, as their noun would; a single letter
+    // stands for too many.
+    if (asked_dims.empty() && !asked_symbol && asked_phrase.head_words.size() == 1 &&
+        utf8_length(asked_phrase.head_words.front()) >= 3) {
+        const std::string key = symbol_key_name(folded_symbol_key(asked_phrase.head_words.front()));
+        if (const auto named = index.symbol_quantities.find(key); named != index.symbol_quantities.end() && index.output_symbols.contains(key))
+            for (const SymbolQuantity& q : named->second)
+                if (!q.dim.is_dimensionless() && std::ranges::find(asked_dims, q.dim) == asked_dims.end()) asked_dims.push_back(q.dim);
+    }
     for (std::size_t k = kind_clause.first; k < kind_clause.second && asked_mean.empty(); ++k)
         if (std::string mean = mean_text(tokens, k); index.output_means.contains(mean)) asked_mean = std::move(mean);
     for (std::size_t p = 0; p < tokens.size(); ++p) {
