@@ -133,6 +133,15 @@ TEST(QuantitiesOfTheModel, EveryStatedValueIsPlaced) {
          "the reference's value written after its words: the level the difference from it"},
         {"A state 0.1 eV above the ground state holds bosons at 300 K. What is its occupation?", "bose_einstein_occupation",
          R"({"T":"300 K"})", "NEEDS_INPUT", 0.0, "no reference named: neither level is placed"},
+        {"Add 0.5c and 0.5c relativistically. What is u/c?", "relativistic_velocity_addition",
+         R"({"u_prime":"0.5 c","v":"0.5 c"})", "SOLVED", add(0.5 * c, 0.5 * c) / c,
+         "a ratio written as an output's meaning names it, though its letter names another"},
+        {"Two speeds, 0.6c and 0.7c, added relativistically: what is the resulting speed as a fraction of c?",
+         "relativistic_velocity_addition", R"({"u_prime":"0.6 c","v":"0.7 c"})", "SOLVED", add(0.6 * c, 0.7 * c) / c,
+         "a speed as a fraction of c is the output that is the speed over c"},
+        {"An electron has kinetic energy 1 MeV. What is its speed as a fraction of c?", "relativistic_speed_from_kinetic_energy",
+         R"({"m":"9.1093837139e-31 kg","K":"1 MeV"})", "SOLVED",
+         std::sqrt(1.0 - 1.0 / ((1.0 + 1.0 / 0.51099895069) * (1.0 + 1.0 / 0.51099895069))), "the same of another speed"},
     };
     for (const Row& r : rows) {
         SCOPED_TRACE(std::string(r.question) + ": " + r.why);

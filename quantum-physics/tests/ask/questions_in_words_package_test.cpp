@@ -579,12 +579,12 @@ const Row kRows[] = {
     // A ratio asked as written ("v/c") is the output whose meaning it is, though another output is named
     // by its first letter alone; written apart, it is no such ratio.
     {"Find the v/c for m = 9.109e-31 kg and K = 1 MeV.", "relativistic_speed_from_kinetic_energy",
-     R"({"m":"9.109e-31 kg","K":"1 MeV"})", "NEEDS_INPUT", "v/c is beta, not the speed v", std::nullopt, nullptr,
-     nullptr, "beta"},
-    {"Find the dx/L for n = 1 and L = 1 nm.", "infinite_well_uncertainty", R"({"n":1.0,"L":"1 nm"})", "NEEDS_INPUT",
+     R"({"m":"9.109e-31 kg","K":"1 MeV"})", "SOLVED", "v/c is beta, not the speed v, and no symbol in doubt", std::nullopt,
+     nullptr, nullptr, "beta"},
+    {"Find the dx/L for n = 1 and L = 1 nm.", "infinite_well_uncertainty", R"({"n":1.0,"L":"1 nm"})", "SOLVED",
      "a ratio of two symbols", std::nullopt, nullptr, nullptr, "dx_over_L"},
     {"Find the mu/kT for n = 1e28 m^-3, T = 50000 K and m = 9.109e-31 kg.", "fermi_gas_chemical_potential",
-     R"({"n":"1e28 m^-3","T":"50000 K","m":"9.109e-31 kg"})", "NEEDS_INPUT", "a ratio whose denominator is a product",
+     R"({"n":"1e28 m^-3","T":"50000 K","m":"9.109e-31 kg"})", "SOLVED", "a ratio whose denominator is a product",
      std::nullopt, nullptr, nullptr, "eta"},
     {"Find the v / c for m = 9.109e-31 kg and K = 1 MeV.", "relativistic_speed_from_kinetic_energy",
      R"({"m":"9.109e-31 kg","K":"1 MeV"})", "NEEDS_INPUT",

@@ -450,6 +450,21 @@ QuestionWords::QuestionWords(std::span<const QuestionToken> tokens, const Search
                                                        tokens[end].raw == "/" && !tokens[end].after_space &&
                                                        tokens[end + 1].kind == TokenKind::Word && !tokens[end + 1].after_space)
         asked_ratio = difference_as_d(tokens[end - 1].text).value_or(tokens[end - 1].text) + "/" + tokens[end + 1].text;
+    // "its speed as a fraction of c", "the speed in units of c": a letter, the end of the clause after it;
+    // within the asked sentence.
+    for (std::size_t k = asked_phrase.head_end; !asked_phrase.head_words.empty() && k + 2 < tokens.size(); ++k) {
+        if (tokens[k].raw == "?" || tokens[k].raw == "." || tokens[k].raw == "!" || tokens[k].raw == ";") break;
+        if (!((is_word(tokens[k], "fraction") || is_word(tokens[k], "units")) && is_word(tokens[k + 1], "of") &&
+              tokens[k + 2].kind == TokenKind::Word && utf8_length(tokens[k + 2].text) == 1 &&
+              (k + 3 == tokens.size() || tokens[k + 3].kind == TokenKind::Symbol)))
+            continue;
+        std::size_t first = k;
+        if (first > 0 && (is_word(tokens[first - 1], "a") || is_word(tokens[first - 1], "in"))) --first;
+        if (first > 0 && is_word(tokens[first - 1], "as")) --first;
+        asked_fraction_of = tokens[k + 2].text;
+        asked_fraction_tokens = {first, k + 3};
+        break;
+    }
     words_from = value_words_starts(tokens, written_values, asked_phrase);
     value_conditions.reserve(written_values.size());
     for (const WrittenValue& w : written_values) {

@@ -232,6 +232,10 @@ struct QuestionWords {
     std::vector<std::string> asked_complement_pieces;
     // A ratio asked as written, its one head word and the word after a slash ("v/c"); else empty.
     std::string asked_ratio;
+    // A ratio asked in words after the asked phrase, "as a fraction of c" or "in units of c": the letter it
+    // is a ratio to and the tokens that say so (first, one past the last); an empty letter where none.
+    std::string asked_fraction_of;
+    std::pair<std::size_t, std::size_t> asked_fraction_tokens{0, 0};
     // The asked heads as a capability's name may be asked by them, made once for every capability the
     // question is read against: none where the phrase opens with a stop word; each head but stop words,
     // with its normalised hyphen pieces but stop words when it is written with a hyphen.
