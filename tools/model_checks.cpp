@@ -408,6 +408,8 @@ std::optional<std::string> role_problem(const Json& record) {
         case QuantityRole::first_setting:
         case QuantityRole::second_setting:
         case QuantityRole::interchangeable:
+        case QuantityRole::relative_level:
+        case QuantityRole::reference_level:
             if (!is_number_type(d.type)) return what + " must be a number";
             break;
         case QuantityRole::particle_mass:
@@ -469,6 +471,8 @@ std::optional<std::string> role_problem(const Json& record) {
          " is a light product without a heavy one"},
         {QuantityRole::projectile_mass, QuantityRole::target_mass, " is a projectile's mass without its target's",
          " is a target's mass without its projectile's"},
+        {QuantityRole::relative_level, QuantityRole::reference_level, " is a relative level without the level it is measured from",
+         " is a reference level without a level measured from it"},
     };
     for (const auto& pair : pairs) {
         const auto a = holding(pair.a), b = holding(pair.b);
@@ -481,6 +485,11 @@ std::optional<std::string> role_problem(const Json& record) {
         if (either[0]->kind != either[1]->kind || either[0]->type != either[1]->type)
             return "inputs " + either[0]->symbol + " and " + either[1]->symbol + " are interchangeable but differ in kind or type";
     }
+    // A level measured from another is of its kind: the result takes their difference.
+    if (const auto level = holding(QuantityRole::relative_level), from = holding(QuantityRole::reference_level);
+        !level.empty() && (level.front()->kind != from.front()->kind || level.front()->type != from.front()->type))
+        return "inputs " + level.front()->symbol + " and " + from.front()->symbol +
+               " are a level and the level it is measured from but differ in kind or type";
     const auto low = holding(QuantityRole::lower_end), high = holding(QuantityRole::upper_end);
     if (!low.empty() && (low.front()->kind != high.front()->kind || low.front()->type != high.front()->type))
         return "inputs " + low.front()->symbol + " and " + high.front()->symbol +

@@ -21,6 +21,7 @@
 #include "engine/json.h"
 #include "lib.h"
 #include "model_procedure.h"
+#include "procedures/hydrogen.h"
 #include "procedures/nuclear.h"
 
 namespace ask_particles_package_test {
@@ -222,7 +223,8 @@ TEST(NamedParticles, MassesInAtomicUnitsTakeNoParticlesMass) {
     }
 }
 
-// The reply says what was taken, in its "implied" member and in the message of the answer.
+// The reply says what was taken, in its "implied" member and in the message of the answer: a particle's
+// mass, or the level a value written from another is placed at.
 TEST(NamedParticles, TheReplySaysWhatWasTaken) {
     const struct {
         std::string_view question, key, implied;
@@ -234,6 +236,10 @@ TEST(NamedParticles, TheReplySaysWhatWasTaken) {
         {"An electron with kinetic energy 5 eV hits a barrier 10 eV high and 0.5 nm wide. What is the transmission "
          "probability?",
          "barrier_transmission", R"(["m: the electron mass, 9.1093837139e-31 kg"])"},
+        {"A state lies 0.1 eV above the chemical potential. What is its Fermi-Dirac occupation probability at 300 K?",
+         "fermi_dirac_occupation", R"(["mu: 0 eV, E being '0.1 eV above the chemical potential'"])"},
+        {"A level sits 30 meV above a chemical potential of 0.5 eV. Fermi-Dirac occupation probability at 400 K?",
+         "fermi_dirac_occupation", R"(["E: 0.53 eV, '30 meV above a chemical potential of 0.5 eV'"])"},
     };
     for (const auto& row : rows) {
         const Json reply = ask_in_words(registry(), row.question);
@@ -249,6 +255,71 @@ TEST(NamedParticles, TheReplySaysWhatWasTaken) {
     }
     // A question that names no particle has no such member.
     EXPECT_EQ(ask_in_words(registry(), "Ground-state energy of a 1e-30 kg particle in a 1 nm box").find("implied"), nullptr);
+}
+
+// A mass written in the atomic mass unit ("u", "Da", "amu"), which the unit table reads as the micro
+// prefix or not at all, is a mass where the reading places one: in kg, the package's unit being the
+// runner's constant, and said so in the reply. Where the unit is no mass's, "u" stays the micro prefix.
+TEST(AtomicMassUnit, AMassWrittenInItIsPlacedInKgAndSaidSo) {
+    const NamedMassUnit& unit = search_index_for_model(registry())->mass_unit;
+    ASSERT_EQ(decimal(unit.kg), quantum_physics::const_u_kg()->as_float());
+    constexpr double h = 6.62607015e-34, k_B = 1.380649e-23, pi = 3.14159265358979323846;
+    const auto thermal = [&](double m, double T) { return h / std::sqrt(2.0 * pi * m * k_B * T); };
+    const struct {
+        std::string_view question, key;
+        double mass_u;       // the mass as written
+        const char* said;    // how the reply says it
+        const char* output;  // a wavelength in m the answer gives, where SOLVED
+        double answer;
+    } rows[] = {
+        {"A helium atom has a mass of 4.0026 amu. Find its thermal wavelength at 2 K.", "thermal_de_broglie_wavelength", 4.0026,
+         "4.0026 amu", "lambda_th", thermal(4.0026 * 1.66053906892e-27, 2.0)},
+        {"What is the thermal de Broglie wavelength of a particle of mass 39.95 Da at 87 K?", "thermal_de_broglie_wavelength", 39.95,
+         "39.95 Da", "lambda_th", thermal(39.95 * 1.66053906892e-27, 87.0)},
+        {"An atom of mass 87 u moves at 1 cm/s. What is its de Broglie wavelength?", "de_broglie_wavelength_mv", 87.0, "87 u",
+         "lam", h / (87.0 * 1.66053906892e-27 * 0.01)},
+        {"Give lambda_th for neon atoms (20.18 u) at 30 K.", "thermal_de_broglie_wavelength", 20.18, "20.18 u", nullptr, 0.0},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(std::string(row.question));
+        const Json reply = ask_in_words(registry(), row.question);
+        ASSERT_NE(reply.find("capability"), nullptr) << write_json(reply);
+        EXPECT_EQ(reply.find("capability")->text(), row.key);
+        const Json* inputs = reply.find("request") != nullptr ? reply.find("request")->find("inputs") : nullptr;
+        const Json* m = inputs != nullptr ? inputs->find("m") : nullptr;
+        ASSERT_TRUE(m != nullptr && m->is_string()) << write_json(reply);
+        const std::string& placed_mass = m->text();
+        ASSERT_TRUE(placed_mass.ends_with(" kg")) << placed_mass;
+        EXPECT_EQ(decimal(placed_mass.substr(0, placed_mass.size() - 3)), row.mass_u * 1.66053906892e-27);
+        const std::string said = "m: " + placed_mass + ", " + row.said + " in the atomic mass unit of 1.66053906892e-27 kg";
+        ASSERT_NE(reply.find("multiplied"), nullptr) << write_json(reply);
+        EXPECT_EQ(write_json(*reply.find("multiplied")), "[\"" + said + "\"]");
+        if (row.output == nullptr) continue;
+        EXPECT_EQ(reply.find("outcome")->text(), "SOLVED") << reply.find("message")->text();
+        EXPECT_NE(reply.find("message")->text().find("Worked out from the question: " + said + "."), std::string::npos);
+        const Json* values = reply.find("answer") != nullptr ? reply.find("answer")->find("values") : nullptr;
+        ASSERT_TRUE(values != nullptr && values->is_array()) << write_json(reply);
+        double got = std::nan("");
+        for (const Json& out : values->items())
+            if (out.is_array() && out.items().size() >= 2 && out.items()[0].text() == row.output) got = decimal(out.items()[1].text());
+        EXPECT_NEAR(got, row.answer, 1e-9 * row.answer) << row.output;
+    }
+    // The micro prefix, where the unit is no mass's or no input takes a mass.
+    const struct {
+        std::string_view question, input, value;
+    } micro[] = {
+        {"What is the energy of a photon of wavelength 2 um?", "lam", "2 um"},
+        {"A muon lives 2.2 us at rest. How long does it live in the lab at 0.99c?", "t0", "2.2 us"},
+        {"A proton precesses in a 3 uT field. What is its Larmor frequency after 5 us?", "B", "3 uT"},
+    };
+    for (const auto& row : micro) {
+        const Json reply = ask_in_words(registry(), row.question);
+        const Json* inputs = reply.find("request") != nullptr ? reply.find("request")->find("inputs") : nullptr;
+        const Json* v = inputs != nullptr ? inputs->find(row.input) : nullptr;
+        ASSERT_TRUE(v != nullptr && v->is_string()) << row.question << ": " << write_json(reply);
+        EXPECT_EQ(v->text(), row.value) << row.question;
+        EXPECT_EQ(reply.find("multiplied"), nullptr) << row.question;
+    }
 }
 
 }  // namespace ask_particles_package_test

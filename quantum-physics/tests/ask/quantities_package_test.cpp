@@ -55,6 +55,9 @@ TEST(QuantitiesOfTheModel, TheStatedAndAskedKindsNameTheCapability) {
          "heisenberg_minimum_uncertainty", R"({"dx":"2 mm","m":"0.1 kg"})", "dv", "velocity for speed"},
         {"Wien's law: what is \u03bb_max in nm for a filament at 3000 K?", "wien_peak", R"({"T":"3000 K"})", "lambda_max_nm",
          "the output asked by its symbol, in the unit asked beside it"},
+        {"An electron moves at 2e8 m/s. What is lam?", "de_broglie_wavelength_mv",
+         R"({"m":"9.1093837139e-31 kg","v":"2e8 m/s"})", nullptr,
+         "an output's symbol asked as a plain word asks the quantities the model writes it for"},
         {"Find the energy of the electron in the n = 2 state of He+ (Z = 2).", "bohr_energy_level",
          R"({"Z":2.0,"n":2.0})", nullptr, "symbols written with values name the capability whose inputs they are"},
     };
@@ -81,6 +84,10 @@ TEST(QuantitiesOfTheModel, EveryStatedValueIsPlaced) {
     double x = 5.0;
     for (int i = 0; i < 60; ++i) x = 5.0 * (1.0 - std::exp(-x));
     const auto add = [&](double u, double v) { return (u + v) / (1.0 + u * v / (c * c)); };
+    // Occupations of a state so many eV from the chemical potential, E - mu, at T.
+    constexpr double eV = 1.602176634e-19;
+    const auto bosons = [&](double above_eV, double T) { return 1.0 / std::expm1(above_eV * eV / (k_B * T)); };
+    const auto fermions = [&](double above_eV, double T) { return 1.0 / (std::exp(above_eV * eV / (k_B * T)) + 1.0); };
     const struct Row {
         const char* question;
         const char* capability;
@@ -116,6 +123,27 @@ TEST(QuantitiesOfTheModel, EveryStatedValueIsPlaced) {
         {"A 2 kg ball is known to be within 1 mm. What is the smallest uncertainty in its speed?",
          "heisenberg_minimum_uncertainty", R"({"dx":"1 mm","m":"2 kg"})", "SOLVED", hbar / (2.0 * 2.0 * 1e-3),
          "the speed is a word of the phrase the output is asked in"},
+        {"A state at 0.1 eV above the chemical potential: occupation for bosons at 300 K?", "bose_einstein_occupation",
+         R"({"E":"0.1 eV","mu":"0 eV","T":"300 K"})", "SOLVED", bosons(0.1, 300.0),
+         "a level written from the reference its result is a difference from, the reference at 0"},
+        {"Fermions at 77 K fill a state lying 0.01 eV under the chemical potential. What is f?", "fermi_dirac_occupation",
+         R"({"E":"-0.01 eV","mu":"0 eV","T":"77 K"})", "SOLVED", fermions(-0.01, 77.0), "below it: the difference negative"},
+        {"Bose-Einstein: a mode 5 meV above mu, T = 50 K. Mean occupation?", "bose_einstein_occupation",
+         R"({"E":"5 meV","mu":"0 meV","T":"50 K"})", "SOLVED", bosons(5e-3, 50.0), "the reference by its symbol, in its unit"},
+        {"What is the probability that a level 0.2 eV below the Fermi energy of 7 eV is filled at 500 K?",
+         "fermi_dirac_occupation", R"({"E":"6.8 eV","mu":"7 eV","T":"500 K"})", "SOLVED", fermions(-0.2, 500.0),
+         "the reference's value written after its words: the level the difference from it"},
+        {"A state 0.1 eV above the ground state holds bosons at 300 K. What is its occupation?", "bose_einstein_occupation",
+         R"({"T":"300 K"})", "NEEDS_INPUT", 0.0, "no reference named: neither level is placed"},
+        {"Add 0.5c and 0.5c relativistically. What is u/c?", "relativistic_velocity_addition",
+         R"({"u_prime":"0.5 c","v":"0.5 c"})", "SOLVED", add(0.5 * c, 0.5 * c) / c,
+         "a ratio written as an output's meaning names it, though its letter names another"},
+        {"Two speeds, 0.6c and 0.7c, added relativistically: what is the resulting speed as a fraction of c?",
+         "relativistic_velocity_addition", R"({"u_prime":"0.6 c","v":"0.7 c"})", "SOLVED", add(0.6 * c, 0.7 * c) / c,
+         "a speed as a fraction of c is the output that is the speed over c"},
+        {"An electron has kinetic energy 1 MeV. What is its speed as a fraction of c?", "relativistic_speed_from_kinetic_energy",
+         R"({"m":"9.1093837139e-31 kg","K":"1 MeV"})", "SOLVED",
+         std::sqrt(1.0 - 1.0 / ((1.0 + 1.0 / 0.51099895069) * (1.0 + 1.0 / 0.51099895069))), "the same of another speed"},
     };
     for (const Row& r : rows) {
         SCOPED_TRACE(std::string(r.question) + ": " + r.why);

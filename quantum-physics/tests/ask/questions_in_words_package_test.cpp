@@ -166,10 +166,12 @@ const Row kRows[] = {
      "a symbol with a colon"},
     {"An electron moves with v = 0.8c. What is its Lorentz factor?", "lorentz_factor", R"({"v":"0.8 c"})", "SOLVED",
      "the speed written out"},
-    // A number before "above", "below" or a comparison states a difference and stays open.
+    // A number before "above", "below" or a comparison states a difference and stays open; but a level
+    // written from the level it is measured from, where the result takes their difference only, is placed
+    // with that level at 0 (the question here asks for no result).
     {"Fermi-Dirac occupation of a state 0.1 eV above the chemical potential at T = 300 K", "fermi_dirac_occupation",
-     R"({"T":"300 K"})", "NEEDS_INPUT", "a difference from mu is no mu", std::nullopt, nullptr,
-     "1 stated value(s) could not be placed"},
+     R"({"E":"0.1 eV","mu":"0 eV","T":"300 K"})", "NEEDS_INPUT", "a difference from mu is E with mu at 0", std::nullopt,
+     nullptr, "does not name a result this capability gives"},
     {"Fermi-Dirac occupation of a state with energy 0.1 eV higher than the chemical potential at T = 300 K",
      "fermi_dirac_occupation", R"({"T":"300 K"})", "NEEDS_INPUT", "a comparison with than", std::nullopt, nullptr,
      "1 stated value(s) could not be placed"},
@@ -244,8 +246,9 @@ const Row kRows[] = {
      "de_broglie_accelerated", R"({"V":"150 V","particle":"electron"})", "SOLVED", "a potential above ground"},
     {"A level in a semiconductor lies 0.3 eV above the Fermi energy. What is the probability that it is occupied at "
      "T = 350 K?",
-     "fermi_dirac_occupation", R"({"T":"350 K"})", "NEEDS_INPUT", "a difference from the Fermi energy stays open",
-     std::nullopt, nullptr, "1 stated value(s) could not be placed"},
+     "fermi_dirac_occupation", R"({"E":"0.3 eV","mu":"0 eV","T":"350 K"})", "SOLVED",
+     "a difference from the Fermi energy is E with mu at 0", std::nullopt, nullptr,
+     "Taken from what the question names: mu: 0 eV, E being '0.3 eV above the Fermi energy'."},
     {"An electron of energy 2 eV is 1 eV below the top of a 3 eV barrier of width 1 nm. What is the transmission "
      "probability?",
      "barrier_transmission", R"({"E":"2 eV","V0":"3 eV","a":"1 nm","m":"9.1093837139e-31 kg"})", "NEEDS_INPUT",
@@ -428,8 +431,8 @@ const Row kRows[] = {
     // A number before a unit the program does not read is no count and no fraction, and the doubt names the
     // unit; a unit of the table written by its name is read.
     {"A quantum harmonic oscillator has mass 4 u and angular frequency 3e14 rad/s. What are its energy levels?",
-     "harmonic_oscillator_levels", R"({"omega":"3e14 rad/s"})", "NEEDS_INPUT", "4 u is a mass, never n = 4",
-     std::nullopt, nullptr, "u is not a unit this program reads"},
+     "harmonic_oscillator_levels", R"({"m":"6.64215627568e-27 kg","omega":"3e14 rad/s"})", "NEEDS_INPUT",
+     "4 u is a mass, never n = 4", std::nullopt, nullptr, "it needs: n"},
     {"Fraction of radon-222 remaining after 1 week", "nuclide_decay", R"({"nuclide":"Rn-222"})", "NEEDS_INPUT",
      "1 week is a time, never the fraction 1", Reading{"radioactive_dating_age", "{}"}, nullptr,
      "week is not a unit this program reads"},
@@ -576,12 +579,12 @@ const Row kRows[] = {
     // A ratio asked as written ("v/c") is the output whose meaning it is, though another output is named
     // by its first letter alone; written apart, it is no such ratio.
     {"Find the v/c for m = 9.109e-31 kg and K = 1 MeV.", "relativistic_speed_from_kinetic_energy",
-     R"({"m":"9.109e-31 kg","K":"1 MeV"})", "NEEDS_INPUT", "v/c is beta, not the speed v", std::nullopt, nullptr,
-     nullptr, "beta"},
-    {"Find the dx/L for n = 1 and L = 1 nm.", "infinite_well_uncertainty", R"({"n":1.0,"L":"1 nm"})", "NEEDS_INPUT",
+     R"({"m":"9.109e-31 kg","K":"1 MeV"})", "SOLVED", "v/c is beta, not the speed v, and no symbol in doubt", std::nullopt,
+     nullptr, nullptr, "beta"},
+    {"Find the dx/L for n = 1 and L = 1 nm.", "infinite_well_uncertainty", R"({"n":1.0,"L":"1 nm"})", "SOLVED",
      "a ratio of two symbols", std::nullopt, nullptr, nullptr, "dx_over_L"},
     {"Find the mu/kT for n = 1e28 m^-3, T = 50000 K and m = 9.109e-31 kg.", "fermi_gas_chemical_potential",
-     R"({"n":"1e28 m^-3","T":"50000 K","m":"9.109e-31 kg"})", "NEEDS_INPUT", "a ratio whose denominator is a product",
+     R"({"n":"1e28 m^-3","T":"50000 K","m":"9.109e-31 kg"})", "SOLVED", "a ratio whose denominator is a product",
      std::nullopt, nullptr, nullptr, "eta"},
     {"Find the v / c for m = 9.109e-31 kg and K = 1 MeV.", "relativistic_speed_from_kinetic_energy",
      R"({"m":"9.109e-31 kg","K":"1 MeV"})", "NEEDS_INPUT",

@@ -131,8 +131,8 @@ bool does_the_same(const ReadingPartUse& emptied, const Snapshot& before, const 
 
 // Beside the documented questions, which write most values with their symbols, wordings of the kinds
 // each step reads: kets, notations, levels, ranges, states, scripts, a collision, lettered momenta,
-// spins, parties, gates, lists, counts, cases, parts of a box, nuclei and particles, and a notation with
-// lettered momenta after it that disagree with it.
+// spins, parties, gates, lists, counts, cases, parts of a box, nuclei and particles, a notation with
+// lettered momenta after it that disagree with it, and a level written from the one it is measured from.
 constexpr std::string_view kWordings[] = {
     "A qubit is in 0.8|0> + 0.6i|1>. Where is it on the Bloch sphere?",
     "Evaluate <1 0; 1 0|2 0> for two coupled momenta.",
@@ -162,6 +162,7 @@ constexpr std::string_view kWordings[] = {
     "A perfect blackbody at 3000 K: power per area? And phonons at 10 K, t = 0?",
     "The plate is far from being a blackbody: area 1 m^2, 500 K. Radiated power?",
     "A blackbody at twice 300 K with an area of half of 4 m^2, below 5 K: power? (Fig. 3)",
+    "A state 20 meV below the Fermi level of 5 eV at 300 K: its occupation probability?",
 };
 
 // A question's words as the ask entry makes them: values written with a multiplier worked out.

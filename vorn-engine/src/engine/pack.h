@@ -68,6 +68,10 @@ enum class QuantityRole : std::uint8_t {
     orbital_momentum,  // a state's orbital and total angular momentum
     total_momentum,
     interchangeable,  // two inputs of one kind whose values the result takes in either order (two speeds added)
+    // An input the result takes only as its difference from another, and that other: the energy of a
+    // state and the chemical potential it is measured from.
+    relative_level,
+    reference_level,
     restates,  // the last: a walk over the roles ends here
 };
 

@@ -23,6 +23,7 @@ constexpr std::pair<QuantityRole, std::string_view> kRoleNames[] = {
     {QuantityRole::pair_first, "pair_first"},         {QuantityRole::pair_second, "pair_second"},
     {QuantityRole::projection, "projection"},         {QuantityRole::orbital_momentum, "orbital_momentum"},
     {QuantityRole::total_momentum, "total_momentum"}, {QuantityRole::interchangeable, "interchangeable"},
+    {QuantityRole::relative_level, "relative_level"}, {QuantityRole::reference_level, "reference_level"},
     {QuantityRole::restates, "restates"},
 };
 

@@ -157,6 +157,7 @@ SearchIndex build_search_index(const ModelRegistry& registry) {
     add_search_lookups(index);
     add_reading_words(index, package);
     index.particles = read_named_particles(package);
+    index.mass_unit = read_named_mass_unit(package);
     return index;
 }
 

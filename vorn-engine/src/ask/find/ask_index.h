@@ -62,6 +62,15 @@ struct NamedParticle {
     std::string kg, mev;
 };
 
+// The unit of atomic masses a question may write a mass in ("mass_unit" of the reading terms): the words
+// it is written with ("u", "Da", "amu"), what the reply calls it and its mass in kg, as written and read.
+struct NamedMassUnit {
+    std::vector<std::string> names;
+    std::string mass_name;
+    std::string kg;
+    double kg_value = 0.0;
+};
+
 // The distinct terms of a document's title, ascending by bytes, and the sum of their IDF.
 struct NameWords {
     std::vector<std::string> words;
@@ -143,6 +152,8 @@ struct SearchIndex {
     std::vector<std::string> peak_words;
     // The particles the package knows the mass of ("particles" of its reading terms), in its order.
     std::vector<NamedParticle> particles;
+    // The unit of atomic masses; no names where the package declares none.
+    NamedMassUnit mass_unit;
     // The dimensions of the quantities a noun names across the procedures, by the noun normalised: the
     // head noun of every input's and output's meaning, and the name of every kind of one word
     // ("wavelength" a length; "frequency" a frequency and an angular frequency; "probability" a pure
@@ -181,6 +192,9 @@ std::string meaning_mean(std::string_view meaning);
 // The particles of the package's reading terms: each entry with at least one name and both masses written
 // as decimals; any other entry is left out.
 std::vector<NamedParticle> read_named_particles(const ModelPackage& package);
+// The unit of atomic masses of the package's reading terms; empty where it lacks names or a mass in kg
+// written as a positive decimal.
+NamedMassUnit read_named_mass_unit(const ModelPackage& package);
 
 // Field weights. 0.7 is the single-precision number nearest to it.
 inline constexpr float kNameWeight = 4.0f;

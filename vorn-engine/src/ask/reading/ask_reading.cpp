@@ -439,6 +439,7 @@ QuestionWords::QuestionWords(std::span<const QuestionToken> tokens, const Search
         if (tokens[k].kind == TokenKind::Group) group_lists.emplace_back(k, read_list_value(tokens[k].raw));
         if (tokens[k].kind != TokenKind::Number) continue;
         written_values.push_back(read_written_value(tokens, k, atomic_states));
+        read_in_atomic_mass_unit(tokens, index.mass_unit, written_values.back());
         name_numbers[k] = is_name_number(tokens, k, atomic_states);
         power_numbers[k] = is_power_number(tokens, k);
     }
@@ -449,6 +450,21 @@ QuestionWords::QuestionWords(std::span<const QuestionToken> tokens, const Search
                                                        tokens[end].raw == "/" && !tokens[end].after_space &&
                                                        tokens[end + 1].kind == TokenKind::Word && !tokens[end + 1].after_space)
         asked_ratio = difference_as_d(tokens[end - 1].text).value_or(tokens[end - 1].text) + "/" + tokens[end + 1].text;
+    // "its speed as a fraction of c", "the speed in units of c": a letter, the end of the clause after it;
+    // within the asked sentence.
+    for (std::size_t k = asked_phrase.head_end; !asked_phrase.head_words.empty() && k + 2 < tokens.size(); ++k) {
+        if (tokens[k].raw == "?" || tokens[k].raw == "." || tokens[k].raw == "!" || tokens[k].raw == ";") break;
+        if (!((is_word(tokens[k], "fraction") || is_word(tokens[k], "units")) && is_word(tokens[k + 1], "of") &&
+              tokens[k + 2].kind == TokenKind::Word && utf8_length(tokens[k + 2].text) == 1 &&
+              (k + 3 == tokens.size() || tokens[k + 3].kind == TokenKind::Symbol)))
+            continue;
+        std::size_t first = k;
+        if (first > 0 && (is_word(tokens[first - 1], "a") || is_word(tokens[first - 1], "in"))) --first;
+        if (first > 0 && is_word(tokens[first - 1], "as")) --first;
+        asked_fraction_of = tokens[k + 2].text;
+        asked_fraction_tokens = {first, k + 3};
+        break;
+    }
     words_from = value_words_starts(tokens, written_values, asked_phrase);
     value_conditions.reserve(written_values.size());
     for (const WrittenValue& w : written_values) {
@@ -580,6 +596,16 @@ QuestionWords::QuestionWords(std::span<const QuestionToken> tokens, const Search
         asked_dims = asked_dimensions(tokens, clause, asked_phrase, asked_heads, index, asked_noun, asked_kind_phrase);
     }
     asked_symbol_names_output = asked_symbol && index.output_symbols.contains(symbol_key_name(asked_symbol->folded));
+    // An output's symbol of a few letters asked alone as a plain word ("What is lam?"), no noun of a
+    // quantity, asks for the quantities the model writes it for, as their noun would; a single letter
+    // stands for too many.
+    if (asked_dims.empty() && !asked_symbol && asked_phrase.head_words.size() == 1 &&
+        utf8_length(asked_phrase.head_words.front()) >= 3) {
+        const std::string key = symbol_key_name(folded_symbol_key(asked_phrase.head_words.front()));
+        if (const auto named = index.symbol_quantities.find(key); named != index.symbol_quantities.end() && index.output_symbols.contains(key))
+            for (const SymbolQuantity& q : named->second)
+                if (!q.dim.is_dimensionless() && std::ranges::find(asked_dims, q.dim) == asked_dims.end()) asked_dims.push_back(q.dim);
+    }
     for (std::size_t k = kind_clause.first; k < kind_clause.second && asked_mean.empty(); ++k)
         if (std::string mean = mean_text(tokens, k); index.output_means.contains(mean)) asked_mean = std::move(mean);
     for (std::size_t p = 0; p < tokens.size(); ++p) {
@@ -687,7 +713,7 @@ constexpr ReadingParts kTakes = part_tokens | part_inputs;  // what a step that 
 // Each step takes what the steps before it leave, the order saying which step a token or an input goes
 // to first. A step added says what it reads and changes, and reading_order_faults names what it must
 // follow or precede; beside a step, why it stands where it does where the parts alone do not say it.
-const std::array<ReadingStepUse, 33> reading_steps = {
+const std::array<ReadingStepUse, 34> reading_steps = {
     StepUse(read_values_unit_choice, "read_values_unit_choice").add(part_unit_choice),
     // Kets and amplitudes, notations, levels, ranges, orbitals, scripts, a collision's masses and lettered
     // momenta: each takes its tokens before the symbols are read, which would take its numbers for values
@@ -709,6 +735,8 @@ const std::array<ReadingStepUse, 33> reading_steps = {
     // Before every step that places by words: a symbol names its input more surely than any word.
     StepUse(read_written_assignments, "read_written_assignments").read(kTakes | part_unit_choice)
         .add(part_tokens | part_doubts | part_unread | part_waiting | part_origins | part_unit_values).replace(part_inputs),
+    // Before the numbers, which would place such a value by the reference's words.
+    StepUse(read_relative_levels, "read_relative_levels").read(kTakes).add(kTakes | part_implied),
     // "spin-1/2", a party's list, a text's words, lists, counts in words, cases named apart: each before the
     // numbers, which would place its numbers by the words around them.
     StepUse(read_spin_values, "read_spin_values").read(kTakes).add(kTakes),

@@ -232,6 +232,10 @@ struct QuestionWords {
     std::vector<std::string> asked_complement_pieces;
     // A ratio asked as written, its one head word and the word after a slash ("v/c"); else empty.
     std::string asked_ratio;
+    // A ratio asked in words after the asked phrase, "as a fraction of c" or "in units of c": the letter it
+    // is a ratio to and the tokens that say so (first, one past the last); an empty letter where none.
+    std::string asked_fraction_of;
+    std::pair<std::size_t, std::size_t> asked_fraction_tokens{0, 0};
     // The asked heads as a capability's name may be asked by them, made once for every capability the
     // question is read against: none where the phrase opens with a stop word; each head but stop words,
     // with its normalised hyphen pieces but stop words when it is written with a hyphen.
@@ -600,6 +604,14 @@ std::optional<ChoiceReading> written_in_unit_choice(const ProcedureReading& read
 // Whether the word of a unit no reader reads after a value ("u", "TeV") is of the kind of a unit one of
 // the capability's inputs names, or of its unit choice: then the number step reads it without a doubt.
 bool names_an_inputs_unit(const ProcedureReading& reading, const WrittenValue& value);
+// A value written in the package's atomic mass unit ("20.18 u", "39.95 Da", "4 amu") is a mass: the unit
+// table reads "u" as the micro prefix and holds no other of its names, so the question's words give such
+// a value its unit themselves (scaled to kg), and the reading places it in kg.
+void read_in_atomic_mass_unit(std::span<const QuestionToken> tokens, const NamedMassUnit& unit, WrittenValue& value);
+bool written_in_atomic_mass_unit(const SearchIndex& index, const WrittenValue& value);
+// Whether an input of the capability is a mass with its unit: only such a one waits for a value written
+// in the atomic mass unit that no words place (a plain number in u is placed by the unit its meaning names).
+bool takes_a_mass(const ProcedureReading& reading);
 
 // Whether a number with no unit is written before one of the capability's symbols, which it then
 // multiplies: against it, or with a blank where no value of the symbol follows it ("E = 0.1 V0,
@@ -692,6 +704,11 @@ std::vector<WrittenRange> read_ranges(const QuestionWords& question, const Searc
 // (WrittenRange::span) and goes to no such ends is no single value: both ends are left open, with a
 // doubt that says so, unless each is written with a symbol of its own.
 void read_range_values(ProcedureReading& reading);
+
+// A value written as so much above or below what names the capability's reference level ("0.1 eV above
+// the chemical potential", "0.05 eV below mu") is the relative level's, the reference taken as 0, where
+// the result takes only their difference; the reply says so (AskCandidate::implied).
+void read_relative_levels(ProcedureReading& reading);
 
 // The levels a question writes in words, alone or as the ends of a range, and the two levels of a
 // transition written with the subscripts of its ends.
@@ -984,7 +1001,7 @@ struct ReadingStepUse {
 };
 
 // The steps of a reading in their order, each run once.
-extern const std::array<ReadingStepUse, 33> reading_steps;
+extern const std::array<ReadingStepUse, 34> reading_steps;
 
 // What is wrong with an order of steps, one line each: a part read that no step before sets and the
 // question does not give, a part replaced after a step read it (unless it yields it), a part changed after

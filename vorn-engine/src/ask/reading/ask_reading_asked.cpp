@@ -374,6 +374,21 @@ void read_asked_target(ProcedureReading& reading) {
                 c.target = out.symbol;
                 c.target_written = true;
             }
+    // "its speed as a fraction of c": the output whose meaning is the ratio of the one the words name to
+    // that letter ("u/c" of a speed u), named whole; the words ask for it as they ask for that one, by
+    // the name of its kind where they do ("speed" of a velocity).
+    if (const std::string& of = reading.question().asked_fraction_of; c.target && !of.empty())
+        for (const OutputSpec& out : reading.capability.outputs) {
+            if (text_lower(out.meaning) != text_lower(*c.target) + "/" + of) continue;
+            const auto named = std::ranges::find(reading.capability.outputs, *c.target, &OutputSpec::symbol);
+            if (asked.key && named != reading.capability.outputs.end() && kind_has_word(named->kind, *asked.key))
+                reading.asked_by = ProcedureReading::AskedBy::kind;
+            c.target = out.symbol;
+            c.target_written = true;
+            const auto [first, last] = reading.question().asked_fraction_tokens;
+            for (std::size_t k = first; k < last; ++k) reading.used_tokens[k] = true;
+            return;
+        }
     // An output the question says in one of its phrases ("emits most", "on average") is asked, where the
     // words name it or no other, and it is one quantity in its units.
     {
@@ -607,7 +622,13 @@ void read_asked_words(ProcedureReading& reading) {
         phrased = target->asked_words;
         for (const std::vector<std::string>& phrase : target->phrases) phrased.insert(phrase.begin(), phrase.end());
     }
-    if (reading.asked_by != AskedBy::kind) {
+    // A ratio written as the asked output's whole meaning ("u/c" of beta) names it, whatever its letters name.
+    const auto ratio_named = [&] {
+        if (!c.target || reading.question().asked_ratio.empty()) return false;
+        const auto spec = std::ranges::find(reading.capability.outputs, *c.target, &OutputSpec::symbol);
+        return spec != reading.capability.outputs.end() && text_lower(spec->meaning) == reading.question().asked_ratio;
+    };
+    if (reading.asked_by != AskedBy::kind && !ratio_named()) {
         if (auto doubt = foreign_asked_word(reading.question(), words.base_words,
                                             !approximation.empty() ? approximation : !phrased.empty() ? phrased
                                                                                     : target != nullptr ? target->asked_words : none,

@@ -172,10 +172,14 @@ void read_kind_fit(ProcedureReading& r) {
         results.push_back(k);
         return true;
     };
-    // A value in a unit no reader reads is still of its unit's kind ("5 Å", "209.98 u").
+    // A value in a unit no reader reads is still of its unit's kind ("5 Å"), and so is one in the atomic
+    // mass unit, which the reader reads itself ("209.98 u").
     const auto take_in_unread_unit = [&](std::size_t k) {
         const WrittenValue& w = r.question().written_value(k);
-        const std::optional<Dimension> dim = w.expression || w.unread_unit.empty() ? std::nullopt : unread_unit_dimension(w.unread_unit);
+        const std::optional<Dimension> dim = w.expression                                ? std::nullopt
+                                             : written_in_atomic_mass_unit(r.index, w) ? std::optional(w.unit->unit.dim)
+                                             : w.unread_unit.empty()                   ? std::nullopt
+                                                                                       : unread_unit_dimension(w.unread_unit);
         return dim && (take(k, *dim) || result_stated(k, *dim));
     };
     for (const std::size_t k : r.unread_numbers) {
@@ -188,8 +192,9 @@ void read_kind_fit(ProcedureReading& r) {
             ++plain;
             // A ket's digits the reading took as a choice are a value placed.
             (ket_taken_as_choice(r, k) ? c.placed_numbers : c.unread_plain).push_back(k);
-        } else if (w.unit && !w.expression && !w.unit->unit.dim.is_dimensionless() ? !result_stated(k, w.unit->unit.dim)
-                                                                                    : !take_in_unread_unit(k)) {
+        } else if (w.unit && !w.expression && !w.unit->unit.dim.is_dimensionless() && !written_in_atomic_mass_unit(r.index, w)
+                       ? !result_stated(k, w.unit->unit.dim)
+                       : !take_in_unread_unit(k)) {
             c.unplaced_numbers.push_back(k);
         }
     }

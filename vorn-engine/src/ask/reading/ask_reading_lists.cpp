@@ -882,7 +882,7 @@ void read_stated_numbers(ProcedureReading& r) {
             continue;
         }
         if (w.expression || n.difference || !w.unread_unit.empty() || w.percent > 0 || w.plain() || multiplies_symbol(r, w) ||
-            is_compared_reference(r, w.number)) {
+            is_compared_reference(r, w.number) || (written_in_atomic_mass_unit(r.index, w) && !takes_a_mass(r))) {
             ++r.candidate.unread;
             r.unread_numbers.push_back(w.number);
             continue;

@@ -11,17 +11,23 @@
 
 namespace vorn {
 
+namespace {
+
+// A member of an entry written as a positive finite decimal, as written; empty where it is not one.
+std::string positive_decimal(const Json& entry, std::string_view name) {
+    const std::string text = text_field(entry, name);
+    double x = 0.0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), x);
+    return error == std::errc() && end == text.data() + text.size() && std::isfinite(x) && x > 0.0 ? text : std::string();
+}
+
+}  // namespace
+
 std::vector<NamedParticle> read_named_particles(const ModelPackage& package) {
     std::vector<NamedParticle> particles;
     const Json* list = reading_terms_member(package, "particles", Json::Type::Array);
     if (list == nullptr) return particles;
-    const auto decimal = [](const Json& entry, std::string_view name) {
-        const std::string text = text_field(entry, name);
-        double x = 0.0;
-        const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), x);
-        return error == std::errc() && end == text.data() + text.size() && std::isfinite(x) && x > 0.0 ? text
-                                                                                                        : std::string();
-    };
+    const auto decimal = positive_decimal;
     for (const Json& entry : list->items()) {
         if (!entry.is_object()) continue;
         NamedParticle p{{}, text_field(entry, "mass"), decimal(entry, "kg"), decimal(entry, "MeV")};
@@ -31,6 +37,18 @@ std::vector<NamedParticle> read_named_particles(const ModelPackage& package) {
         if (!p.names.empty() && !p.mass_name.empty() && !p.kg.empty() && !p.mev.empty()) particles.push_back(std::move(p));
     }
     return particles;
+}
+
+NamedMassUnit read_named_mass_unit(const ModelPackage& package) {
+    NamedMassUnit unit;
+    const Json* entry = reading_terms_member(package, "mass_unit", Json::Type::Object);
+    if (entry == nullptr) return unit;
+    unit.kg = positive_decimal(*entry, "kg");
+    if (unit.kg.empty()) return unit;
+    std::from_chars(unit.kg.data(), unit.kg.data() + unit.kg.size(), unit.kg_value);
+    unit.mass_name = text_field(*entry, "mass");
+    unit.names = text_list_field(*entry, "names");
+    return unit;
 }
 
 namespace {

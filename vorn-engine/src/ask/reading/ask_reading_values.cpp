@@ -637,7 +637,8 @@ void place_named_cases(ProcedureReading& r, bool apart, bool take = true) {
         const bool taken_apart = k < 64 && ((r.cases_named_apart >> k) & 1u) != 0;
         if (in.cases.empty() || input.role == QuantityRole::atomic_number || !is_number_input_type(input.type) ||
             (r.inputs_read.contains(input.symbol) && (apart || !taken_apart)) ||
-            (apart && (input.role != QuantityRole::none || speaks_of_input(r, k))))
+            (apart && ((input.role != QuantityRole::none && input.role != QuantityRole::reference_level) ||
+                       speaks_of_input(r, k))))
             continue;
         // Cases of one value named together ("photons and phonons") name that value; cases of two do not.
         // A case named in words that do not assert it leaves the input open.
@@ -753,6 +754,41 @@ bool names_an_inputs_unit(const ProcedureReading& r, const WrittenValue& w) {
     };
     if (r.words().unit_choice && std::ranges::any_of(r.words().unit_choice->units, of_kind)) return true;
     return std::ranges::any_of(r.capability.inputs, [&](const InputSpec& in) { return !in.unit.empty() && of_kind(in.unit); });
+}
+
+namespace {
+
+bool names_atomic_mass_unit(const NamedMassUnit& unit, std::string_view written) {
+    // Its symbols as written ("u", "Da"); a name in any case and in the plural ("amu", "Daltons").
+    const std::string lower = text_lower(written);
+    return std::ranges::any_of(unit.names, [&](const std::string& name) {
+        if (name.size() < 3) return written == name;
+        return lower == name || (lower.size() == name.size() + 1 && lower.back() == 's' && lower.starts_with(name));
+    });
+}
+
+}  // namespace
+
+void read_in_atomic_mass_unit(std::span<const QuestionToken> tokens, const NamedMassUnit& unit, WrittenValue& w) {
+    if (w.unit || w.unread_unit.empty() || w.expression || w.percent > 0 || unit.kg_value <= 0.0 ||
+        !names_atomic_mass_unit(unit, w.unread_unit))
+        return;
+    static const Dimension mass = parse_unit("kg")->dim;
+    if (w.end <= w.last || w.end >= tokens.size()) return;
+    w.unit = UnitReading{w.unread_unit, w.end - w.last, Unit{mass, unit.kg_value, 0.0}};
+    w.unread_unit.clear();
+}
+
+bool written_in_atomic_mass_unit(const SearchIndex& index, const WrittenValue& w) {
+    return w.unit && w.unit->unit.scale == index.mass_unit.kg_value && names_atomic_mass_unit(index.mass_unit, w.unit->text);
+}
+
+bool takes_a_mass(const ProcedureReading& r) {
+    static const Dimension mass = parse_unit("kg")->dim;
+    return std::ranges::any_of(r.capability.inputs, [&](const InputSpec& in) {
+        const KindSpec* kind = r.input_kind(in);
+        return kind != nullptr && dimensions_equal(kind->dim, mass);
+    });
 }
 
 std::optional<std::string> unit_text_on_input(const ProcedureReading& r, const WrittenValue& w, const KindSpec& kind) {
@@ -921,6 +957,8 @@ void replace_input_value(ProcedureReading& r, const InputSpec& input, InputValue
 InputValue input_value_of(const ProcedureReading& r, const WrittenValue& w, const InputSpec& input, Placement placement) {
     const double x = w.number_value(r.tokens);
     if (const KindSpec* kind = r.input_kind(input); kind != nullptr && !is_dimensionless(kind->dim)) {
+        // A mass in the atomic mass unit, which the engine does not read, goes on in kg.
+        if (written_in_atomic_mass_unit(r.index, w)) return InputValue::text(float_repr(x * w.unit->unit.scale) + " kg");
         // The quantity's number as the form reads one: a fraction as its decimal ("4/5 c" 0.8 c).
         const std::string number = w.fraction ? float_repr(x) : w.number_text(r.tokens);
         // A zero without a unit is written in the kind's own unit.
@@ -1016,6 +1054,17 @@ void assemble_inputs(ProcedureReading& r) {
             for (const ProcedureReading::MultipliedInput& m : r.multiplied_inputs)
                 if (m.input == k && m.value == c.inputs.back().value)
                     c.multiplied.push_back(text_of({input.symbol, ": ", value_as_text(m.value), ", ", m.multiplied->words}));
+            // A mass written in the atomic mass unit is said in kg beside the value as written; a plain
+            // number in u is placed as written.
+            const KindSpec* kind = r.input_kind(input);
+            for (const auto& [position, number] : r.placed_numbers)
+                if (const WrittenValue& w = r.question().written_value(number);
+                    position == k && kind != nullptr && !is_dimensionless(kind->dim) && written_in_atomic_mass_unit(r.index, w)) {
+                    c.multiplied.push_back(text_of({input.symbol, ": ", value_as_text(c.inputs.back().value), ", ",
+                                                    written_value_text(r.tokens, w), " in ", r.index.mass_unit.mass_name,
+                                                    " of ", r.index.mass_unit.kg, " kg"}));
+                    break;
+                }
         } else if (input.required) {
             c.needs.push_back(input.symbol);
         } else if (input.type != "choice") {
