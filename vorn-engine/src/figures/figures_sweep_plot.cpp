@@ -1105,6 +1105,7 @@ Sweep::Followed Sweep::follow(std::size_t n) {
     // is checked again on them, with rounds and evaluations of their own.
     std::optional<std::pair<bool, bool>> kinds;
     int restarts = 0;
+    bool held_kinds = false;
     for (int round = 0;; ++round) {
         const Drawing d = drawing();
         const PlotAxes axes = axes_of(d);
@@ -1125,6 +1126,15 @@ Sweep::Followed Sweep::follow(std::size_t n) {
             }
         }
         const std::pair<bool, bool> now{axes.x.log, axes.y && axes.y->log};
+        // Without an evaluation left to check them again, the axes keep the kinds the segments were
+        // checked on: on others nothing would be settled, and the cut that follows would leave nothing to
+        // draw of a curve that was followed.
+        if (kinds && *kinds != now && !budget_can_compute(budget_) && !held_kinds) {
+            held_kinds = true;
+            log_x = kinds->first;
+            log_y = kinds->second;
+            continue;
+        }
         if (kinds && *kinds != now && restarts < kKindRestarts) {
             round = 0;
             ++restarts;
