@@ -456,19 +456,31 @@ std::vector<TimeAxisShown> time_axes_shown(const std::string& svg) {
     return out;
 }
 
+// The value a caption says the marked point gives ("t = 4.5 ms", from "... gives t = 4.5 ms."), without
+// what it adds in brackets; nothing where nothing is marked.
+std::optional<std::string> marked_value(const std::string& caption) {
+    const std::size_t marked = caption.find(" Marked: ");
+    const std::size_t gives = marked == std::string::npos ? marked : caption.find(" gives ", marked);
+    if (gives == std::string::npos) return std::nullopt;
+    const std::size_t from = gives + std::string_view(" gives ").size();
+    const std::size_t end = std::min({caption.find(". ", from), caption.size() - 1, caption.find(" (", from)});
+    return caption.substr(from, end - from);
+}
+
 // A time about a value of its own, typed in every unit the engine reads a time in and scaled by three
 // random powers of ten, is drawn in a unit its numbers read in: every time axis of the worked examples'
 // figures, the times swept and the times answered (a half-life over the fraction left, a dilated time
 // beside the proper one), shows at least two tick labels, each from 0.01 to below 1000 in the unit its title
-// names (but beyond a billion years or below a femtosecond), and every range a caption gives has two ends
-// that differ.
+// names (but beyond a billion years or below a femtosecond), every range a caption gives has two ends
+// that differ, and the point a plot of a time answered marks is labelled with its value in the unit its
+// axis shows, as the caption says it.
 TEST(TimeSweeps, ATimeAboutAValueIsDrawnInAUnitItsNumbersReadIn) {
     const ModelRegistry& registry = quantum_physics::model_registry();
     const std::vector<std::string> units = time_units_read();
     const std::uint64_t seed = property_seed(120);
     std::mt19937_64 rng(seed);
     std::uniform_real_distribution<double> decades(-4, 4);
-    std::size_t axes = 0, y_axes = 0, ranges = 0;
+    std::size_t axes = 0, y_axes = 0, ranges = 0, labels = 0;
     std::set<std::string> shown_in;
     for (const TimeInput& input : worked_time_inputs(registry)) {
         const std::string& key = input.key;
@@ -491,7 +503,8 @@ TEST(TimeSweeps, ATimeAboutAValueIsDrawnInAUnitItsNumbersReadIn) {
                 if (!list) continue;
                 std::size_t swept = 0;
                 for (const Figure& f : *list) {
-                    for (const TimeAxisShown& axis : time_axes_shown(f.svg)) {
+                    const std::vector<TimeAxisShown> timed = time_axes_shown(f.svg);
+                    for (const TimeAxisShown& axis : timed) {
                         ++axes;
                         y_axes += axis.y;
                         shown_in.insert(axis.unit);
@@ -502,6 +515,13 @@ TEST(TimeSweeps, ATimeAboutAValueIsDrawnInAUnitItsNumbersReadIn) {
                     for (const auto& [low, high] : caption_ranges(f.caption)) {
                         ++ranges;
                         EXPECT_NE(low, high) << f.caption;
+                    }
+                    if (const auto value = marked_value(f.caption);
+                        value && std::ranges::any_of(timed, [](const TimeAxisShown& a) { return a.y; })) {
+                        ++labels;
+                        const std::vector<PlacedText> texts = placed_texts(f.svg);
+                        EXPECT_TRUE(std::ranges::any_of(texts, [&](const PlacedText& t) { return t.text.starts_with(*value); }))
+                            << "no point labelled " << *value << " in \"" << f.title << "\"";
                     }
                 }
                 // Every sweep and map over the time typed is one of the time axes held.
@@ -518,6 +538,7 @@ TEST(TimeSweeps, ATimeAboutAValueIsDrawnInAUnitItsNumbersReadIn) {
     std::cout << "\n";
     EXPECT_GT(axes, 200u) << "the times of the decays, the clocks and the motions are drawn";
     EXPECT_GT(y_axes, 100u) << "the half-lives and the dilated times are drawn";
+    EXPECT_GT(labels, 50u) << "the marked points of times answered are read";
     EXPECT_GE(shown_in.size(), 10u) << "from femtoseconds to billions of years";
 }
 

@@ -1664,10 +1664,12 @@ std::optional<FigurePart> sweep_plot_once(SweepBudget& budget, const FigureConte
     SweepNumbers numbers = sweep_numbers(context, shown_axis, shown_axes, shown.a0, shown.a1, shown.y0, y_factor);
     if (converted) numbers.y_unit = converted->y_unit;
     std::string marker_text;
-    if (drawn.marker.present)
-        marker_text = point_label(series_ref_text(axis.series.front()),
-                                  numbers.exact.empty() ? numbers.y0 : numbers.y0 + " (exact " + numbers.exact + ")",
-                                  sweep_axis_name(axis), numbers.v);
+    if (drawn.marker.present) {
+        // A value shown in another unit than its output's, which the headline is written in, says which.
+        std::string y = numbers.y_unit.empty() ? numbers.y0 : numbers.y0 + " " + numbers.y_unit;
+        if (!numbers.exact.empty()) y += " (exact " + numbers.exact + ")";
+        marker_text = point_label(series_ref_text(axis.series.front()), y, sweep_axis_name(axis), numbers.v);
+    }
     const std::string subject = sweep_subject(context, axis, drawn);
     const std::optional<std::vector<PlotSeries>> labelled = approximations_shown(context, axis, shown);
 
