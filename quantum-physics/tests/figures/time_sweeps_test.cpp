@@ -437,8 +437,8 @@ std::optional<std::string> title_time_unit(std::string_view title) {
 }
 
 // The titled time axes of a figure: its unit, whether it is the y axis, and its tick labels. An axis whose
-// labels are written against a value its title names ("t \u2212 1 (s)") labels differences from it, which
-// no unit of its own reads: it is left out.
+// labels are written against a value its title names ("t \u2212 1 s (ns)") labels differences from it, in
+// the unit its title ends in: they read in it as any other time's labels.
 struct TimeAxisShown {
     std::string unit;
     bool y = false;
@@ -450,7 +450,7 @@ std::vector<TimeAxisShown> time_axes_shown(const std::string& svg) {
         const bool y = e.attr("transform").find("rotate") != std::string::npos;
         const std::string title = unescaped(e.text);
         const auto unit = title_time_unit(title);
-        if (!unit || (y && y_title_offset(svg) != 0)) continue;
+        if (!unit) continue;
         out.push_back({*unit, y, y ? y_tick_labels(svg) : x_tick_labels(svg)});
     }
     return out;
@@ -540,6 +540,55 @@ TEST(TimeSweeps, ATimeAboutAValueIsDrawnInAUnitItsNumbersReadIn) {
     EXPECT_GT(y_axes, 100u) << "the half-lives and the dilated times are drawn";
     EXPECT_GT(labels, 50u) << "the marked points of times answered are read";
     EXPECT_GE(shown_in.size(), 10u) << "from femtoseconds to billions of years";
+}
+
+// Clocks far slower than light, whose dilated time differs from the proper time in its ninth digit or
+// later: the y axis of the sweep over the speed writes the differences from the proper time in the unit
+// they read in, at round steps ("t \u2212 1 s (ns)": 0, 5, 10, 15, not 5e-09 of a second), the marked point
+// stands where those labels put the closed form t0 (gamma - 1), and its label and the caption give the
+// dilated time with the unit it is written in, which the axis's numbers are not.
+TEST(TimeSweeps, ADifferenceFromAValueIsDrawnInAUnitItsNumbersReadIn) {
+    const struct {
+        const char* request;
+        const char* y_title;
+        const char* marked;  // what the caption says the marked point gives
+        double t0, beta;     // the proper time in its typed unit, and v/c
+    } rows[] = {
+        {R"({"key":"time_dilation","inputs":{"t0":"1 s","v":"1e-4 c"}})", "t \u2212 1 s (ns)", "t = 1.000000005 s", 1, 1e-4},
+        {R"({"key":"time_dilation","inputs":{"t0":"2.2 us","v":"0.0008 c"}})", "t \u2212 2.2 us (ps)", "t = 2.2000007 us",
+         2.2, 8e-4},
+        // A difference of a year read in milliseconds: ticks at round milliseconds, not at round years.
+        {R"({"key":"time_dilation","inputs":{"t0":"1 yr","v":"30 km/s"}})", "t \u2212 1 yr (ms)", "t = 1.000000005 yr", 1,
+         3e4 / 299792458.0},
+    };
+    const ModelRegistry& registry = quantum_physics::model_registry();
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.request);
+        const auto list = figures_of_request(registry, r.request);
+        ASSERT_TRUE(list);
+        const auto figure = std::ranges::find_if(*list, [&](const Figure& f) {
+            return std::ranges::any_of(elements_of(f.svg, "text", "vornp-l"), [&](const Element& e) {
+                return e.attr("transform").find("rotate") != std::string::npos && unescaped(e.text) == r.y_title;
+            });
+        });
+        ASSERT_NE(figure, list->end()) << "no y axis titled " << r.y_title << " in\n" << all_texts(*list);
+        const std::vector<TimeAxisShown> timed = time_axes_shown(figure->svg);
+        const auto y = std::ranges::find_if(timed, [](const TimeAxisShown& a) { return a.y; });
+        ASSERT_NE(y, timed.end());
+        EXPECT_EQ(time_axis_faults(y->labels, y->unit), std::vector<std::string>{}) << "on the y axis of " << figure->title;
+        // The labels, read back against the value the title names, put the marker on the closed form.
+        const std::optional<ReadScale> scale = read_scale(figure->svg, true);
+        const std::vector<Element> markers = elements_of(figure->svg, "circle", "vornp-m");
+        ASSERT_TRUE(scale);
+        ASSERT_EQ(markers.size(), 1u);
+        const double difference = r.t0 * std::expm1(-0.5 * std::log1p(-r.beta * r.beta));
+        EXPECT_NEAR(scale->value(markers[0].num("cy")) - r.t0, difference, 0.02 * scale->step);
+        EXPECT_EQ(point_number_faults(figure->svg), std::vector<std::string>{});
+        EXPECT_EQ(marked_value(figure->caption), r.marked) << figure->caption;
+        const std::vector<PlacedText> texts = placed_texts(figure->svg);
+        EXPECT_TRUE(std::ranges::any_of(texts, [&](const PlacedText& t) { return t.text.starts_with(std::string(r.marked) + " at "); }))
+            << "no point labelled " << r.marked;
+    }
 }
 
 }  // namespace

@@ -471,7 +471,7 @@ private:
 struct SweepNumbers {
     std::string a0, a1, v, y0;
     std::string exact;  // where the answer is an approximation that shows other digits: the exact value
-    std::string y_unit;  // the unit the answer is written in where it is not its output's
+    std::string y_unit;  // the unit the answer is written in where the y numbers are in another than its output's
 };
 
 // The user's value is written as the user typed it, from the typed digits, which a double may not hold
@@ -1663,6 +1663,16 @@ std::optional<FigurePart> sweep_plot_once(SweepBudget& budget, const FigureConte
                                           : axes;
     SweepNumbers numbers = sweep_numbers(context, shown_axis, shown_axes, shown.a0, shown.a1, shown.y0, y_factor);
     if (converted) numbers.y_unit = converted->y_unit;
+    // The unit the y numbers are in, where they are a time: labels of differences from a value read in
+    // their own unit, and the answer, written in the axis's, then says which.
+    std::string_view time_unit;
+    if (converted && !converted->y_unit.empty())
+        time_unit = converted->y_unit;
+    else if (const auto unit = shown_axes.y ? drawn_unit(context, drawn) : std::nullopt)
+        time_unit = *unit;
+    const YTitle y_title = y_axis_title(context, axis, drawn.curves.size(), converted ? converted->y_unit : "");
+    const AxisTitle y_axis{y_title.words, y_title.symbol, time_unit};
+    if (shown_axes.y && numbers.y_unit.empty() && y_difference_unit(*shown_axes.y, y_axis)) numbers.y_unit = time_unit;
     std::string marker_text;
     if (drawn.marker.present) {
         // A value shown in another unit than its output's, which the headline is written in, says which.
@@ -1675,10 +1685,9 @@ std::optional<FigurePart> sweep_plot_once(SweepBudget& budget, const FigureConte
 
     FigurePart part;
     const std::string x_title = sweep_axis_title(shown_axis), x_symbol = sweep_axis_symbol(shown_axis);
-    const YTitle y_title = y_axis_title(context, axis, drawn.curves.size(), converted ? converted->y_unit : "");
     part.body = series_plot_figure(labelled ? *labelled : shown.curves, converted ? converted->bands : shading.bands,
                                    AxisTitle{x_title, x_symbol}, shown.xlo, shown.xhi,
-                                   AxisTitle{y_title.words, y_title.symbol}, shown.marker, marker_text, context.title,
+                                   y_axis, shown.marker, marker_text, context.title,
                                    discrete, sweep.log_x, context.categories, sweep.log_y,
                                    converted ? converted->log_floor : sweep.log_floor);
     part.title = sweep_title(axis, subject);
