@@ -515,22 +515,27 @@ double barrier_transmission_t(double e, double v0, double a, double m) {
 // How far, in document units, a resonance may lie below where the plot draws T = 1.
 constexpr double kResonanceUnits = 3;
 
-// The resonances over V0 under a particle's energy: sqrt(2 m (E - V0)) a / hbar = n pi, where T = 1.
-// Each one inside the plot of curve k of a sweep over V0 (`scale` joules to the axis's unit) is reached:
-// within a unit either side of its place the curve comes within kResonanceUnits of T = 1, or of the top
-// of the plot where T = 1 lies beyond it. The faults name each one missed; `count` counts those checked.
-std::vector<std::string> unreached_resonances(const DrawnSweep& sweep, std::size_t k, double e, double a, double m,
-                                              double scale, std::size_t& count) {
+// The resonances of a barrier, where T = 1: sqrt(2 m (E - V0)) a / hbar = n pi, so E - V0 = n^2 c with
+// c = (pi hbar / a)^2 / (2 m): over V0 under the particle's energy e at e - n^2 c, over E above the
+// barrier v0 at v0 + n^2 c. Each one inside the plot of curve k of a sweep over V0 or E (`scale` joules to
+// the axis's unit) is reached: within a unit either side of its place the curve comes within
+// kResonanceUnits of T = 1, or of the top of the plot where T = 1 lies beyond it. The faults name each one
+// missed; `count` counts those checked.
+std::vector<std::string> unreached_resonances(const DrawnSweep& sweep, std::size_t k, double e, double v0, double a,
+                                              double m, double scale, std::size_t& count) {
     const double hbar = 6.62607015e-34 / (2 * std::numbers::pi);
     const double spacing = std::pow(std::numbers::pi * hbar / a, 2) / (2 * m);  // E - V0 at n = 1, in J
     const std::vector<CurvePoint> drawn = curve_points(sweep.curves[k].points, sweep.x, sweep.y, true);
     const double top = std::max(axis_map(sweep.y, 1.0), kPlotTop);
+    const bool over_e = sweep.axis.input_name == "E";
+    const double lo = std::min(sweep.x.lo, sweep.x.hi), hi = std::max(sweep.x.lo, sweep.x.hi);
+    // The n^2 c that put a resonance inside the axis's range.
+    const double least = over_e ? lo * scale - v0 : e - hi * scale, most = over_e ? hi * scale - v0 : e - lo * scale;
     std::vector<std::string> faults;
-    for (double n = 1;; ++n) {
-        const double v0 = (e - n * n * spacing) / scale;
-        if (!(v0 > 0) || v0 < std::min(sweep.x.lo, sweep.x.hi)) break;
-        const double X = axis_map(sweep.x, v0);
-        if (v0 > std::max(sweep.x.lo, sweep.x.hi) || X < kPlotLeft || X > kPlotRight) continue;
+    for (double n = std::max(1.0, std::ceil(std::sqrt(std::max(least, 0.0) / spacing))); n * n * spacing <= most; ++n) {
+        const double x = (over_e ? v0 + n * n * spacing : e - n * n * spacing) / scale;
+        const double X = axis_map(sweep.x, x);
+        if (!(x > 0) || x < lo || x > hi || X < kPlotLeft || X > kPlotRight) continue;
         ++count;
         double highest = INFINITY;  // the least document y the curve takes within a unit of X
         for (std::size_t i = 1; i < drawn.size(); ++i) {
@@ -544,43 +549,96 @@ std::vector<std::string> unreached_resonances(const DrawnSweep& sweep, std::size
             }
         }
         if (highest - top > kResonanceUnits)
-            faults.push_back("the resonance n = " + std::to_string(static_cast<long>(n)) + " at V0 = " + std::to_string(v0) + " " +
-                             sweep.axis.unit + " is drawn " +
+            faults.push_back("the resonance n = " + std::to_string(static_cast<long>(n)) + " at " + sweep.axis.input_name +
+                             " = " + std::to_string(x) + " " + sweep.axis.unit + " is drawn " +
                              (std::isfinite(highest) ? std::to_string(highest - top) + " units below T = 1" : "nowhere"));
     }
     return faults;
 }
 
-// The reach of the resonances sees what it is for: a curve over V0 drawn on the floor either side of a
-// resonance misses it by the plot's height, one through its top reaches it, and one whose top stands more
-// than kResonanceUnits below T = 1 misses it; a resonance outside the plot is not counted.
+// The reach of the resonances sees what it is for: a curve over V0 or E drawn on the floor either side of
+// a resonance misses it by the plot's height, one through its top reaches it, and one whose top stands
+// more than kResonanceUnits below T = 1 misses it; a resonance outside the plot is not counted.
 TEST(SweepCurves, ResonanceReachSeesAMissedTop) {
-    constexpr double kEv = 1.602176634e-19, e = 1.91997 * kEv, a = 12.31e-9, m = 1.6726e-27;
+    constexpr double kEv = 1.602176634e-19, e = 1.91997 * kEv, v0 = 1.5 * kEv, a = 12.31e-9, m = 1.6726e-27;
     const double hbar = 6.62607015e-34 / (2 * std::numbers::pi);
     const double c = std::pow(std::numbers::pi * hbar / a, 2) / (2 * m);
-    const double third = e - 9 * c;  // the resonance n = 3, the one inside the plot
-    DrawnSweep sweep;
-    sweep.axis.input_name = "V0";
-    sweep.axis.unit = "J";
-    sweep.x = {e - 15 * c, e - 5 * c, kPlotLeft, kPlotRight, false};
-    sweep.y = {0, 1, kPlotBottom, kPlotTop, false};
-    const double half_unit = 0.5 * (sweep.x.hi - sweep.x.lo) / (kPlotRight - kPlotLeft);
-    const struct {
-        std::vector<SeriesPoint> points;
-        std::size_t missed;
-        const char* why;
-    } cases[] = {
-        {{{true, sweep.x.lo, 0.01}, {true, sweep.x.hi, 0.01}}, 1, "the floor either side"},
-        {{{true, sweep.x.lo, 0.01}, {true, third + half_unit, 1}, {true, sweep.x.hi, 0.01}}, 0, "through its top"},
-        {{{true, sweep.x.lo, 0.01}, {true, third, 0.98}, {true, sweep.x.hi, 0.01}}, 1, "a top 4.7 units low"},
-        {{{true, sweep.x.lo, 0.01}, {true, third, 0.995}, {true, sweep.x.hi, 0.01}}, 0, "a top 1.2 units low"},
-    };
-    for (const auto& c : cases) {
-        sweep.curves = {PlotSeries{"T", c.points, true}};
-        std::size_t count = 0;
-        EXPECT_EQ(unreached_resonances(sweep, 0, e, a, m, 1.0, count).size(), c.missed) << c.why;
-        EXPECT_EQ(count, 1u) << c.why;
+    for (const char* input : {"V0", "E"}) {
+        SCOPED_TRACE(input);
+        const bool over_e = std::string_view(input) == "E";
+        // The resonance n = 3, the one inside the plot: under the energy over V0, above the barrier over E.
+        const double third = over_e ? v0 + 9 * c : e - 9 * c;
+        DrawnSweep sweep;
+        sweep.axis.input_name = input;
+        sweep.axis.unit = "J";
+        sweep.x = over_e ? AxisSpec{v0 + 5 * c, v0 + 15 * c, kPlotLeft, kPlotRight, false}
+                         : AxisSpec{e - 15 * c, e - 5 * c, kPlotLeft, kPlotRight, false};
+        sweep.y = {0, 1, kPlotBottom, kPlotTop, false};
+        const double half_unit = 0.5 * (sweep.x.hi - sweep.x.lo) / (kPlotRight - kPlotLeft);
+        const struct {
+            std::vector<SeriesPoint> points;
+            std::size_t missed;
+            const char* why;
+        } cases[] = {
+            {{{true, sweep.x.lo, 0.01}, {true, sweep.x.hi, 0.01}}, 1, "the floor either side"},
+            {{{true, sweep.x.lo, 0.01}, {true, third + half_unit, 1}, {true, sweep.x.hi, 0.01}}, 0, "through its top"},
+            {{{true, sweep.x.lo, 0.01}, {true, third, 0.98}, {true, sweep.x.hi, 0.01}}, 1, "a top 4.7 units low"},
+            {{{true, sweep.x.lo, 0.01}, {true, third, 0.995}, {true, sweep.x.hi, 0.01}}, 0, "a top 1.2 units low"},
+        };
+        for (const auto& row : cases) {
+            sweep.curves = {PlotSeries{"T", row.points, true}};
+            std::size_t count = 0;
+            EXPECT_EQ(unreached_resonances(sweep, 0, e, v0, a, m, 1.0, count).size(), row.missed) << row.why;
+            EXPECT_EQ(count, 1u) << row.why;
+        }
     }
+}
+
+// What the figures of a barrier request draw of T: every curve of it held to the closed form at random
+// places, every resonance inside a sweep over V0 or over E reached (unreached_resonances), and how many
+// curves over V0 there are and how high they rise. e, v0, a and m are the request's values in SI units.
+struct BarrierCurves {
+    TruthReport truth;
+    std::size_t over_v0 = 0;
+    std::size_t resonances = 0;  // checked, over V0 and over E
+    double highest_over_v0 = -INFINITY;
+};
+BarrierCurves barrier_curves(const ModelRegistry& registry, const char* request, double e, double v0, double a, double m) {
+    constexpr double kEv = 1.602176634e-19;
+    BarrierCurves out;
+    SweepRecorder recorder;
+    const auto figures = figures_of_request(registry, request);
+    if (!figures) return out;
+    std::mt19937_64 rng(truth_seed(request, truth_run_seed()));
+    for (const DrawnSweep& sweep : recorder.drawn) {
+        if (sweep.discrete || std::ranges::none_of(*figures, [&](const Figure& f) { return f.title == sweep.title; }))
+            continue;
+        const std::string& input = sweep.axis.input_name;
+        const std::string& unit = sweep.axis.unit;
+        const double scale = unit == "eV" ? kEv : unit == "nm" ? 1e-9 : unit == "J" || unit == "kg" ? 1.0 : NAN;
+        if (std::isnan(scale)) {
+            ADD_FAILURE() << input << " in " << unit << " of " << request;
+            continue;
+        }
+        for (std::size_t k = 0; k < sweep.curves.size(); ++k) {
+            if (sweep.series[k].name != "T") continue;
+            const SeriesFunction f = [&, scale](double x) -> std::optional<double> {
+                double ex = e, v0x = v0, ax = a, mx = m;
+                (input == "E" ? ex : input == "V0" ? v0x : input == "a" ? ax : mx) = x * scale;
+                if (!(ex > 0 && v0x > 0 && ax > 0 && mx > 0)) return std::nullopt;
+                return barrier_transmission_t(ex, v0x, ax, mx);
+            };
+            check_curve_truth(sweep, k, f, rng, out.truth);
+            if (input == "V0" || input == "E")
+                for (std::string& fault : unreached_resonances(sweep, k, e, v0, a, m, scale, out.resonances))
+                    out.truth.faults.push_back(std::move(fault));
+            if (input != "V0") continue;
+            ++out.over_v0;
+            for (const SeriesPoint& p : sweep.curves[k].points)
+                if (p.present) out.highest_over_v0 = std::max(out.highest_over_v0, p.y);
+        }
+    }
+    return out;
 }
 
 // A proton at 1.91997 eV within a few millionths of the top of a barrier 12.31 nm wide: over the barrier
@@ -592,8 +650,8 @@ TEST(SweepCurves, ResonanceReachSeesAMissedTop) {
 // table of the four units the requests use), and the sweep over V0 of the request that was found wrong
 // keeps a resonance: it rises to T = 1/2 and more, as do those of heights a little under particles of
 // other masses, where tens to hundreds of resonances lie inside the sweep. Every resonance inside a sweep
-// over V0 is drawn reaching T = 1 (unreached_resonances): a sample on the floor either side of a narrow
-// one would hide it. The user's V0 is also taken at sixteen heights evenly spread from 0.2 % below the
+// over V0 or over E is drawn reaching T = 1 (unreached_resonances): a sample on the floor either side of a
+// narrow one would hide it. The user's V0 is also taken at sixteen heights evenly spread from 0.2 % below the
 // particle's energy to 55 ppm above it, where a sweep narrowed to a range without zeros kept a linear
 // axis and drew the floor between resonances as a flat line along its foot.
 TEST(SweepCurves, BarrierResonancesFollowTheClosedForm) {
@@ -645,48 +703,63 @@ TEST(SweepCurves, BarrierResonancesFollowTheClosedForm) {
         std::snprintf(request, sizeof request,
                       R"({"key":"barrier_transmission","inputs":{"E":"%.6g eV","V0":"%.6g J","a":"%.6g nm","m":"%.6g kg"},"target":null})",
                       row.e_ev, row.v0_j, row.a_nm, row.m_kg);
-        SweepRecorder recorder;
-        const auto figures = figures_of_request(registry, request);
-        ASSERT_TRUE(figures);
-        std::mt19937_64 rng(truth_seed(request, truth_run_seed()));
-        TruthReport truth;
-        double highest_over_v0 = -INFINITY;
-        std::size_t over_v0 = 0, resonances = 0;
-        for (const DrawnSweep& sweep : recorder.drawn) {
-            if (sweep.discrete || std::ranges::none_of(*figures, [&](const Figure& f) { return f.title == sweep.title; }))
-                continue;
-            const std::string& input = sweep.axis.input_name;
-            const std::string& unit = sweep.axis.unit;
-            const double scale = unit == "eV" ? kEv : unit == "nm" ? 1e-9 : unit == "J" || unit == "kg" ? 1.0 : NAN;
-            ASSERT_FALSE(std::isnan(scale)) << input << " in " << unit;
-            for (std::size_t k = 0; k < sweep.curves.size(); ++k) {
-                if (sweep.series[k].name != "T") continue;
-                const SeriesFunction f = [&, scale](double x) -> std::optional<double> {
-                    double e = row.e_ev * kEv, v0 = row.v0_j, a = row.a_nm * 1e-9, m = row.m_kg;
-                    (input == "E" ? e : input == "V0" ? v0 : input == "a" ? a : m) = x * scale;
-                    if (!(e > 0 && v0 > 0 && a > 0 && m > 0)) return std::nullopt;
-                    return barrier_transmission_t(e, v0, a, m);
-                };
-                check_curve_truth(sweep, k, f, rng, truth);
-                if (input != "V0") continue;
-                ++over_v0;
-                for (std::string& fault : unreached_resonances(sweep, k, row.e_ev * kEv, row.a_nm * 1e-9, row.m_kg, scale,
-                                                               resonances))
-                    truth.faults.push_back(std::move(fault));
-                for (const SeriesPoint& p : sweep.curves[k].points)
-                    if (p.present) highest_over_v0 = std::max(highest_over_v0, p.y);
-            }
-        }
-        for (const std::string& fault : truth.faults) ADD_FAILURE() << fault << "\n  of " << request;
+        const BarrierCurves drawn = barrier_curves(registry, request, row.e_ev * kEv, row.v0_j, row.a_nm * 1e-9, row.m_kg);
+        for (const std::string& fault : drawn.truth.faults) ADD_FAILURE() << fault << "\n  of " << request;
         if (row.drawn) {
-            EXPECT_GE(truth.points, std::size_t{kTruthPoints}) << request << ": a curve of T is checked";
+            EXPECT_GE(drawn.truth.points, std::size_t{kTruthPoints}) << request << ": a curve of T is checked";
         }
         if (row.resonance) {
-            EXPECT_EQ(over_v0, 1u) << request << ": the curve of T over V0";
-            EXPECT_GE(highest_over_v0, 0.5) << request << ": a resonance is drawn";
-            EXPECT_GT(resonances, 0u) << request << ": the resonances inside the sweep over V0 are checked";
+            EXPECT_EQ(drawn.over_v0, 1u) << request << ": the curve of T over V0";
+            EXPECT_GE(drawn.highest_over_v0, 0.5) << request << ": a resonance is drawn";
+            EXPECT_GT(drawn.resonances, 0u) << request << ": the resonances inside the sweeps are checked";
         }
     }
+}
+
+// Barrier requests around E = V0 from a generator of fixed seed (VORN_PROPERTY_SEED sets another):
+// energies over six decades, the height at the energy or a relative distance from 1e-7 to a half from it on
+// either side, widths from 0.1 to 20 nm, an electron, a proton, an alpha particle or a mass from 1e-31 to
+// 1e-26 kg, written as a user would. Every curve of T follows the closed form, and every resonance inside
+// a sweep over V0 or over E, be it one of a few or of hundreds, is drawn reaching T = 1.
+TEST(SweepCurves, GeneratedBarrierRequestsReachEveryResonance) {
+    constexpr double kEv = 1.602176634e-19;
+    constexpr int kRequests = 120;
+    const char* const kMasses[] = {"9.1093837139e-31", "1.6726e-27", "6.6447e-27"};
+    std::mt19937_64 rng(property_seed(20261216));
+    std::uniform_real_distribution<double> unit(0, 1);
+    const auto between = [&](double lo, double hi) { return lo + (hi - lo) * unit(rng); };
+    const ModelRegistry& registry = quantum_physics::model_registry();
+    std::size_t resonances = 0, over_v0 = 0;
+    for (int i = 0; i < kRequests; ++i) {
+        const double e = std::pow(10.0, between(-3, 3));
+        const bool at_top = unit(rng) < 0.35;
+        const double v0 = at_top ? e : e * (1 + (unit(rng) < 0.5 ? -1 : 1) * std::pow(10.0, between(-7, -0.3)));
+        const double a = std::pow(10.0, between(-1, 1.3));
+        char m[32];
+        if (unit(rng) < 0.7) std::snprintf(m, sizeof m, "%s", kMasses[static_cast<std::size_t>(unit(rng) * 3) % 3]);
+        else std::snprintf(m, sizeof m, "%.5g", std::pow(10.0, between(-31, -26)));
+        char texts[3][32];
+        std::snprintf(texts[0], sizeof texts[0], "%.6g", e);
+        std::snprintf(texts[1], sizeof texts[1], "%.6g", at_top ? e : v0);
+        std::snprintf(texts[2], sizeof texts[2], "%.5g", a);
+        char request[300];
+        std::snprintf(request, sizeof request,
+                      R"({"key":"barrier_transmission","inputs":{"E":"%s eV","V0":"%s eV","a":"%s nm","m":"%s kg"},"target":null})",
+                      texts[0], texts[1], texts[2], m);
+        SCOPED_TRACE(request);
+        // A barrier whose T lies below the doubles is answered with a message, and drawn nothing.
+        if (compute_json(registry, request).find(R"("outcome":"SOLVED")") == std::string::npos) continue;
+        // The closed form at the values as written.
+        const BarrierCurves drawn = barrier_curves(registry, request, std::strtod(texts[0], nullptr) * kEv,
+                                                   std::strtod(texts[1], nullptr) * kEv, std::strtod(texts[2], nullptr) * 1e-9,
+                                                   std::strtod(m, nullptr));
+        for (const std::string& fault : drawn.truth.faults) ADD_FAILURE() << fault;
+        resonances += drawn.resonances;
+        over_v0 += drawn.over_v0;
+    }
+    // The property reaches what it is for: sweeps over V0, and resonances by the thousand.
+    EXPECT_GE(over_v0, std::size_t{kRequests} / 2);
+    EXPECT_GE(resonances, 1000u);
 }
 
 // Every worked example with one number input at an end of the doubles (its unit kept), every integer

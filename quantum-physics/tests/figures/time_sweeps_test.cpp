@@ -437,8 +437,8 @@ std::optional<std::string> title_time_unit(std::string_view title) {
 }
 
 // The titled time axes of a figure: its unit, whether it is the y axis, and its tick labels. An axis whose
-// labels are written against a value its title names ("t \u2212 1 (s)") labels differences from it, which
-// no unit of its own reads: it is left out.
+// labels are written against a value its title names ("t \u2212 1 s (ns)") labels differences from it, in
+// the unit its title ends in: they read in it as any other time's labels.
 struct TimeAxisShown {
     std::string unit;
     bool y = false;
@@ -450,25 +450,37 @@ std::vector<TimeAxisShown> time_axes_shown(const std::string& svg) {
         const bool y = e.attr("transform").find("rotate") != std::string::npos;
         const std::string title = unescaped(e.text);
         const auto unit = title_time_unit(title);
-        if (!unit || (y && y_title_offset(svg) != 0)) continue;
+        if (!unit) continue;
         out.push_back({*unit, y, y ? y_tick_labels(svg) : x_tick_labels(svg)});
     }
     return out;
+}
+
+// The value a caption says the marked point gives ("t = 4.5 ms", from "... gives t = 4.5 ms."), without
+// what it adds in brackets; nothing where nothing is marked.
+std::optional<std::string> marked_value(const std::string& caption) {
+    const std::size_t marked = caption.find(" Marked: ");
+    const std::size_t gives = marked == std::string::npos ? marked : caption.find(" gives ", marked);
+    if (gives == std::string::npos) return std::nullopt;
+    const std::size_t from = gives + std::string_view(" gives ").size();
+    const std::size_t end = std::min({caption.find(". ", from), caption.size() - 1, caption.find(" (", from)});
+    return caption.substr(from, end - from);
 }
 
 // A time about a value of its own, typed in every unit the engine reads a time in and scaled by three
 // random powers of ten, is drawn in a unit its numbers read in: every time axis of the worked examples'
 // figures, the times swept and the times answered (a half-life over the fraction left, a dilated time
 // beside the proper one), shows at least two tick labels, each from 0.01 to below 1000 in the unit its title
-// names (but beyond a billion years or below a femtosecond), and every range a caption gives has two ends
-// that differ.
+// names (but beyond a billion years or below a femtosecond), every range a caption gives has two ends
+// that differ, and the point a plot of a time answered marks is labelled with its value in the unit its
+// axis shows, as the caption says it.
 TEST(TimeSweeps, ATimeAboutAValueIsDrawnInAUnitItsNumbersReadIn) {
     const ModelRegistry& registry = quantum_physics::model_registry();
     const std::vector<std::string> units = time_units_read();
     const std::uint64_t seed = property_seed(120);
     std::mt19937_64 rng(seed);
     std::uniform_real_distribution<double> decades(-4, 4);
-    std::size_t axes = 0, y_axes = 0, ranges = 0;
+    std::size_t axes = 0, y_axes = 0, ranges = 0, labels = 0;
     std::set<std::string> shown_in;
     for (const TimeInput& input : worked_time_inputs(registry)) {
         const std::string& key = input.key;
@@ -491,7 +503,8 @@ TEST(TimeSweeps, ATimeAboutAValueIsDrawnInAUnitItsNumbersReadIn) {
                 if (!list) continue;
                 std::size_t swept = 0;
                 for (const Figure& f : *list) {
-                    for (const TimeAxisShown& axis : time_axes_shown(f.svg)) {
+                    const std::vector<TimeAxisShown> timed = time_axes_shown(f.svg);
+                    for (const TimeAxisShown& axis : timed) {
                         ++axes;
                         y_axes += axis.y;
                         shown_in.insert(axis.unit);
@@ -502,6 +515,13 @@ TEST(TimeSweeps, ATimeAboutAValueIsDrawnInAUnitItsNumbersReadIn) {
                     for (const auto& [low, high] : caption_ranges(f.caption)) {
                         ++ranges;
                         EXPECT_NE(low, high) << f.caption;
+                    }
+                    if (const auto value = marked_value(f.caption);
+                        value && std::ranges::any_of(timed, [](const TimeAxisShown& a) { return a.y; })) {
+                        ++labels;
+                        const std::vector<PlacedText> texts = placed_texts(f.svg);
+                        EXPECT_TRUE(std::ranges::any_of(texts, [&](const PlacedText& t) { return t.text.starts_with(*value); }))
+                            << "no point labelled " << *value << " in \"" << f.title << "\"";
                     }
                 }
                 // Every sweep and map over the time typed is one of the time axes held.
@@ -518,7 +538,57 @@ TEST(TimeSweeps, ATimeAboutAValueIsDrawnInAUnitItsNumbersReadIn) {
     std::cout << "\n";
     EXPECT_GT(axes, 200u) << "the times of the decays, the clocks and the motions are drawn";
     EXPECT_GT(y_axes, 100u) << "the half-lives and the dilated times are drawn";
+    EXPECT_GT(labels, 50u) << "the marked points of times answered are read";
     EXPECT_GE(shown_in.size(), 10u) << "from femtoseconds to billions of years";
+}
+
+// Clocks far slower than light, whose dilated time differs from the proper time in its ninth digit or
+// later: the y axis of the sweep over the speed writes the differences from the proper time in the unit
+// they read in, at round steps ("t \u2212 1 s (ns)": 0, 5, 10, 15, not 5e-09 of a second), the marked point
+// stands where those labels put the closed form t0 (gamma - 1), and its label and the caption give the
+// dilated time with the unit it is written in, which the axis's numbers are not.
+TEST(TimeSweeps, ADifferenceFromAValueIsDrawnInAUnitItsNumbersReadIn) {
+    const struct {
+        const char* request;
+        const char* y_title;
+        const char* marked;  // what the caption says the marked point gives
+        double t0, beta;     // the proper time in its typed unit, and v/c
+    } rows[] = {
+        {R"({"key":"time_dilation","inputs":{"t0":"1 s","v":"1e-4 c"}})", "t \u2212 1 s (ns)", "t = 1.000000005 s", 1, 1e-4},
+        {R"({"key":"time_dilation","inputs":{"t0":"2.2 us","v":"0.0008 c"}})", "t \u2212 2.2 us (ps)", "t = 2.2000007 us",
+         2.2, 8e-4},
+        // A difference of a year read in milliseconds: ticks at round milliseconds, not at round years.
+        {R"({"key":"time_dilation","inputs":{"t0":"1 yr","v":"30 km/s"}})", "t \u2212 1 yr (ms)", "t = 1.000000005 yr", 1,
+         3e4 / 299792458.0},
+    };
+    const ModelRegistry& registry = quantum_physics::model_registry();
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.request);
+        const auto list = figures_of_request(registry, r.request);
+        ASSERT_TRUE(list);
+        const auto figure = std::ranges::find_if(*list, [&](const Figure& f) {
+            return std::ranges::any_of(elements_of(f.svg, "text", "vornp-l"), [&](const Element& e) {
+                return e.attr("transform").find("rotate") != std::string::npos && unescaped(e.text) == r.y_title;
+            });
+        });
+        ASSERT_NE(figure, list->end()) << "no y axis titled " << r.y_title << " in\n" << all_texts(*list);
+        const std::vector<TimeAxisShown> timed = time_axes_shown(figure->svg);
+        const auto y = std::ranges::find_if(timed, [](const TimeAxisShown& a) { return a.y; });
+        ASSERT_NE(y, timed.end());
+        EXPECT_EQ(time_axis_faults(y->labels, y->unit), std::vector<std::string>{}) << "on the y axis of " << figure->title;
+        // The labels, read back against the value the title names, put the marker on the closed form.
+        const std::optional<ReadScale> scale = read_scale(figure->svg, true);
+        const std::vector<Element> markers = elements_of(figure->svg, "circle", "vornp-m");
+        ASSERT_TRUE(scale);
+        ASSERT_EQ(markers.size(), 1u);
+        const double difference = r.t0 * std::expm1(-0.5 * std::log1p(-r.beta * r.beta));
+        EXPECT_NEAR(scale->value(markers[0].num("cy")) - r.t0, difference, 0.02 * scale->step);
+        EXPECT_EQ(point_number_faults(figure->svg), std::vector<std::string>{});
+        EXPECT_EQ(marked_value(figure->caption), r.marked) << figure->caption;
+        const std::vector<PlacedText> texts = placed_texts(figure->svg);
+        EXPECT_TRUE(std::ranges::any_of(texts, [&](const PlacedText& t) { return t.text.starts_with(std::string(r.marked) + " at "); }))
+            << "no point labelled " << r.marked;
+    }
 }
 
 }  // namespace

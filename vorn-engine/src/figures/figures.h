@@ -409,7 +409,10 @@ bool values_differ(std::span<const std::optional<double>> values);
 struct AxisTitle {
     std::string_view words;
     std::string_view symbol;
-    AxisTitle(std::string_view w, std::string_view s) : words(w), symbol(s) {}
+    // The unit the axis's numbers are in; where it is a time, labels written against a value are
+    // differences from it, shown in the unit their numbers read in ("t \u2212 1 s (ns)").
+    std::string_view time_unit;
+    AxisTitle(std::string_view w, std::string_view s, std::string_view time = {}) : words(w), symbol(s), time_unit(time) {}
     AxisTitle(std::string_view w) : words(w) {}
     AxisTitle(const std::string& w) : words(w) {}
     AxisTitle(const char* w) : words(w) {}
@@ -634,6 +637,9 @@ bool axis_title_fits(std::string_view title, bool y_axis);
 void draw_axes(std::string& body, const std::optional<AxisSpec>& x, const std::optional<AxisSpec>& y,
                const AxisTitle& x_title, const AxisTitle& y_title, std::string_view headline,
                double headline_right = kFigureWidth);
+// The unit draw_axes writes the y labels in where they are differences from a value its title names and
+// their numbers read in another unit of time than the axis's ("ns" for "t \u2212 1 s (ns)"); nothing else.
+std::optional<std::string> y_difference_unit(const AxisSpec& y, const AxisTitle& y_title);
 
 // A label under the plot, centred at x on the x tick labels' baseline: an x tick's, or a bar's name.
 void append_x_label(std::string& body, double x, std::string_view label);

@@ -108,11 +108,13 @@ std::size_t thinning_stride(std::span<const TickText> ticks, double gap, bool al
 }
 
 // The y tick labels, the power of ten they are written as multiples of ("" for none), and the value
-// they are written against ("\u2212 1" when the labels are of the values minus 1; "" for none).
+// they are written against ("\u2212 1" when the labels are of the values minus 1; "" for none), with
+// the unit of time the differences are written in where it is not the axis's ("\u2212 1 s" and "ns").
 struct YTickTexts {
     std::vector<TickText> ticks;
     std::string factor;
     std::string offset;
+    std::string unit;
     double left = kYTickRight;  // where the widest label starts
 };
 
@@ -177,27 +179,48 @@ std::optional<double> tick_offset(const AxisSpec& axis, std::span<const double> 
 // Right-aligned beside the frame, in the room the y title leaves them: labels too wide for it are
 // written as multiples of a power of ten, or against a value that the title then names ("Transmission
 // probability \u2212 1"), whichever is narrower. A label still wider than the room before the frame
-// starts at the picture's edge. Without a title to name it no value is taken off.
-YTickTexts y_tick_texts(const AxisSpec& axis, bool titled) {
+// starts at the picture's edge. Without a title to name it no value is taken off. Differences of a time
+// are written in the unit their numbers read in, at its own round steps ("t \u2212 1 s (ns)": 5, 10, 15),
+// not in 5e-09 of the axis's unit.
+YTickTexts y_tick_texts(const AxisSpec& axis, bool titled, std::string_view time_unit) {
     YTickTexts out;
-    const std::vector<double> values = axis_ticks(axis);
+    std::vector<double> values = axis_ticks(axis);
     const double room = kYTickRight - (titled ? kYTitleRight + kMovedLabelGap : kMovedLabelGap);
     YLabels written = y_labels(axis, values, room);
+    const AxisSpec* labelled = &axis;  // the axis the ticks' values lie on: the differences' where re-ticked
+    AxisSpec moved = axis;
     if (written.widest > room && titled)
         if (const std::optional<double> offset = tick_offset(axis, values)) {
-            // The value is a multiple of the step: a tick at it is 0, not what the sums of steps left
-            // over (-1.11e-16 below 1).
-            const double eps = 1e-3 * (values.size() > 1 ? values[1] - values[0] : axis.hi - axis.lo);
+            moved = {axis.lo - *offset, axis.hi - *offset, axis.from, axis.to, false};
+            const std::optional<ShowingUnit> shown =
+                time_unit.empty() ? std::nullopt : time_shown(time_unit, std::max(std::fabs(moved.lo), std::fabs(moved.hi)));
             std::vector<double> rest;
-            rest.reserve(values.size());
-            for (double v : values) rest.push_back(std::fabs(v - *offset) < eps ? 0.0 : v - *offset);
-            const AxisSpec moved{axis.lo - *offset, axis.hi - *offset, axis.from, axis.to, false};
+            if (shown) {
+                moved.lo /= shown->factor;
+                moved.hi /= shown->factor;
+                rest = axis_ticks(moved);
+            } else {
+                // The value is a multiple of the step: a tick at it is 0, not what the sums of steps left
+                // over (-1.11e-16 below 1).
+                const double eps = 1e-3 * (values.size() > 1 ? values[1] - values[0] : axis.hi - axis.lo);
+                rest.reserve(values.size());
+                for (double v : values) rest.push_back(std::fabs(v - *offset) < eps ? 0.0 : v - *offset);
+            }
             YLabels against = y_labels(moved, rest, room);
             if (against.widest < written.widest) {
                 written = std::move(against);
+                if (shown) {
+                    values = std::move(rest);
+                    labelled = &moved;
+                }
                 out.offset = *offset > 0 ? std::string(kMinusSign) : std::string("+");
                 out.offset += ' ';
                 out.offset += label_number(std::fabs(*offset), kMostLabelDigits);
+                if (shown) {
+                    out.offset += ' ';
+                    out.offset += time_unit;
+                    out.unit = shown->unit;
+                }
             }
         }
     std::vector<std::string>& labels = written.labels;
@@ -205,7 +228,7 @@ YTickTexts y_tick_texts(const AxisSpec& axis, bool titled) {
     out.factor = std::move(written.factor);
     out.ticks.reserve(values.size());
     for (std::size_t i = 0; i < values.size(); ++i) {
-        const double Y = axis_map(axis, values[i]);
+        const double Y = axis_map(*labelled, values[i]);
         if (!std::isfinite(Y)) continue;
         TickText t{Y, std::move(labels[i])};
         const double w = widths[i];
@@ -382,14 +405,21 @@ bool title_fits(std::string_view title, double room, std::size_t max_chars) {
 }
 
 // The y title with the value its labels are written against named before its unit ("Transmission
-// probability \u2212 1"), and where that named part begins: it stays whole.
-std::pair<std::string, std::optional<std::size_t>> with_offset(std::string_view title, std::string_view offset) {
-    if (offset.empty()) return {std::string(title), std::nullopt};
+// probability \u2212 1"), the unit their differences are written in where it is another ("t \u2212 1 s
+// (ns)"), and where that named part begins: it stays whole.
+std::pair<std::string, std::optional<std::size_t>> with_offset(std::string_view title, const YTickTexts& ticks) {
+    if (ticks.offset.empty()) return {std::string(title), std::nullopt};
     const std::size_t head = strip_paren_suffix(title).size();
     std::string out(title.substr(0, head));
     out += ' ';
-    out += offset;
-    out += title.substr(head);
+    out += ticks.offset;
+    if (ticks.unit.empty()) {
+        out += title.substr(head);
+    } else {
+        out += " (";
+        out += ticks.unit;
+        out += ')';
+    }
     return {std::move(out), head};
 }
 
@@ -402,7 +432,7 @@ bool axis_title_fits(std::string_view title, bool y_axis) {
 void draw_axes(std::string& body, const std::optional<AxisSpec>& x, const std::optional<AxisSpec>& y,
                const AxisTitle& x_title, const AxisTitle& y_title, std::string_view headline, double headline_right) {
     const AxisPieces& pieces = axis_pieces();
-    const YTickTexts y_ticks = y ? y_tick_texts(*y, !y_title.words.empty()) : YTickTexts{};
+    const YTickTexts y_ticks = y ? y_tick_texts(*y, !y_title.words.empty(), y_title.time_unit) : YTickTexts{};
     if (x) {
         for (const TickText& t : x_tick_texts(*x, y_ticks.ticks)) {
             body += R"(<line class="vornp-g" x1=")";
@@ -455,13 +485,20 @@ void draw_axes(std::string& body, const std::optional<AxisSpec>& x, const std::o
         body += ',';
         append_coord(body, kYTitleCentre);
         body += R"~() rotate(-90)" text-anchor="middle">)~";
-        auto title = with_offset(y_title.words, y_ticks.offset);
+        auto title = with_offset(y_title.words, y_ticks);
         if (!y_title.symbol.empty() && !title_fits(title.first, kYTitleRoom, kYTitleChars))
-            title = with_offset(y_title.symbol, y_ticks.offset);
+            title = with_offset(y_title.symbol, y_ticks);
         body += xml_escape(fit_title(title.first, kYTitleRoom, kYTitleChars, title.second));
         body += "</text>";
     }
     draw_headline(body, headline, headline_right);
+}
+
+std::optional<std::string> y_difference_unit(const AxisSpec& y, const AxisTitle& y_title) {
+    if (y_title.time_unit.empty() || y_title.words.empty()) return std::nullopt;
+    YTickTexts ticks = y_tick_texts(y, true, y_title.time_unit);
+    if (ticks.unit.empty()) return std::nullopt;
+    return std::move(ticks.unit);
 }
 
 namespace {

@@ -107,17 +107,25 @@ constexpr double kFootFactor = 10;
 // agree with the plot by chance, more so on a logarithmic axis over many decades, where the top few
 // decades of a curve are a few units tall. Those segments that the plot draws more than kTopNearUnits
 // below the curve's largest value are checked, at their spot too, against a logarithmic view of the
-// values from kTopDecades below that largest value to it, and split where the function rises more than
-// kTopUnits above them there; below the pixel at most kTopFineSplits times. Nothing is cut for them.
-// Only where the top stands kPeakOverFloor times above the least of the curve's values.
+// values from kTopDecades below that largest value to it, and split where the function lies more than
+// kTopUnits off them there: above them, a rise toward a top; below them, a floor that turns between its
+// ends, as the floor between resonances does, with a rise on either side of the turn that a check can
+// miss. Below the pixel at most kTopFineSplits times. Nothing is cut for them. The segments are split a
+// level at a time along the whole curve, so that the evaluations reach every segment that hides a top,
+// not only those nearest the user's value. Only where the top stands kPeakOverFloor times above the least
+// of the curve's values.
 constexpr double kTopNearUnits = 2;
 constexpr double kTopDecades = 6;
 constexpr double kTopUnits = 2;
 constexpr int kTopFineSplits = 8;
 // Every sweep follows its tops with evaluations of their own, beyond those the budget shares among the
 // stages: the stages after it find the budget as they would without them, so that a top followed never
-// costs a later figure. The last sweep adds what its share left.
-constexpr std::uint64_t kTopEvaluations = 48;
+// costs a later figure. The last sweep adds what its share left. A share of them (one in
+// kClimbShare) is kept for climbing the peaks the checks find, and checks and climbs take turns, at most
+// kTopPasses times: a climb splits segments the checks had settled.
+constexpr std::uint64_t kTopEvaluations = 144;
+constexpr std::uint64_t kClimbShare = 3;
+constexpr int kTopPasses = 3;
 // A sample above both its neighbours stands on the flank of a peak between them that may be far narrower
 // than their spacing, as a resonance is: its top is climbed by successive parabolas through the
 // reciprocals of the three highest values about it (a resonance's reciprocal is a parabola about its
@@ -463,7 +471,7 @@ private:
 struct SweepNumbers {
     std::string a0, a1, v, y0;
     std::string exact;  // where the answer is an approximation that shows other digits: the exact value
-    std::string y_unit;  // the unit the answer is written in where it is not its output's
+    std::string y_unit;  // the unit the answer is written in where the y numbers are in another than its output's
 };
 
 // The user's value is written as the user typed it, from the typed digits, which a double may not hold
@@ -622,9 +630,9 @@ Sweep::Judged Sweep::judge(const PlotAxes& axes, std::size_t i, const SweepSampl
             const AxisSpec& view = tops_[k]->view;
             const auto at_view = [&](double v) { return v > 0 ? in_plot(axis_map(view, v)) : double(kPlotBottom); };
             const double ta = at_view(*va), tb = at_view(*vb), rise = ta + std::clamp(t, 0.0, 1.0) * (tb - ta) - at_view(*vc);
-            if (rise > kTopUnits) {
+            if (std::fabs(rise) > kTopUnits) {
                 rises = true;
-                top_miss = std::max(top_miss, rise);
+                top_miss = std::max(top_miss, std::fabs(rise));
             }
         }
         if (narrow) {
@@ -829,6 +837,14 @@ bool Sweep::refine_round(const PlotAxes& axes, std::uint64_t& allowance) {
         const std::size_t before = samples.size();
         split(i, judged.miss, judged.verdict == Verdict::Holds && judged.narrow ? s.held + 1 : 0,
               judged.narrow ? s.fine + 1 : 0);
+        // While the tops are followed, the parts wait for the next round: one level of splits along the
+        // whole curve at a time. The samples beyond shift.
+        if (!tops_.empty()) {
+            right += samples.size() - before;
+            advance();
+            changed = true;
+            continue;
+        }
         // The inner part is next; on the left it is the last one, and the samples beyond shift.
         if (!outwards_right) {
             left += samples.size() - before;
@@ -931,18 +947,23 @@ void Sweep::follow_tops(const PlotAxes& axes, std::uint64_t allowance) {
     // What the plot settled stays: the range neither narrows nor is cut for what the tops need.
     const bool zoomable = zoomable_, was_stopped = stopped;
     zoomable_ = false;
-    // The peaks the samples show are climbed first, a few evaluations each; the checks then find those
-    // hidden between samples, whose flanks they leave to be climbed in turn. Only by the last sweep: the
-    // samples a climb adds to an earlier one change what the stages after it draw.
+    // The checks find the peaks hidden between samples and leave their flanks to be climbed, a few
+    // evaluations each; a climb's samples make segments the checks see afresh, which may hide another.
     const auto climb = [&] {
-        if (!budget_.last_sweep) return;
         // From the right, so that the samples a climb adds leave the places of those before it.
         for (std::size_t k = 0; k < tops_.size(); ++k)
             for (std::size_t i = samples.size() - 1; tops_[k] && i-- > 1 && allowance > 0;) climb_peak(axes, k, i, allowance);
     };
-    climb();
-    for (int round = 0; round < kFollowRounds && refine_round(axes, allowance); ++round) {}
-    climb();
+    for (int pass = 0; pass < kTopPasses; ++pass) {
+        const std::uint64_t held = allowance / kClimbShare;
+        allowance -= held;
+        bool refined = false;
+        for (int round = 0; round < kFollowRounds && refine_round(axes, allowance); ++round) refined = true;
+        allowance += held;
+        const std::size_t before = samples.size();
+        climb();
+        if (allowance == 0 || (!refined && samples.size() == before)) break;
+    }
     zoomable_ = zoomable;
     stopped = was_stopped;
     tops_.clear();
@@ -1105,6 +1126,7 @@ Sweep::Followed Sweep::follow(std::size_t n) {
     // is checked again on them, with rounds and evaluations of their own.
     std::optional<std::pair<bool, bool>> kinds;
     int restarts = 0;
+    bool held_kinds = false;
     for (int round = 0;; ++round) {
         const Drawing d = drawing();
         const PlotAxes axes = axes_of(d);
@@ -1125,6 +1147,15 @@ Sweep::Followed Sweep::follow(std::size_t n) {
             }
         }
         const std::pair<bool, bool> now{axes.x.log, axes.y && axes.y->log};
+        // Without an evaluation left to check them again, the axes keep the kinds the segments were
+        // checked on: on others nothing would be settled, and the cut that follows would leave nothing to
+        // draw of a curve that was followed.
+        if (kinds && *kinds != now && !budget_can_compute(budget_) && !held_kinds) {
+            held_kinds = true;
+            log_x = kinds->first;
+            log_y = kinds->second;
+            continue;
+        }
         if (kinds && *kinds != now && restarts < kKindRestarts) {
             round = 0;
             ++restarts;
@@ -1632,20 +1663,31 @@ std::optional<FigurePart> sweep_plot_once(SweepBudget& budget, const FigureConte
                                           : axes;
     SweepNumbers numbers = sweep_numbers(context, shown_axis, shown_axes, shown.a0, shown.a1, shown.y0, y_factor);
     if (converted) numbers.y_unit = converted->y_unit;
+    // The unit the y numbers are in, where they are a time: labels of differences from a value read in
+    // their own unit, and the answer, written in the axis's, then says which.
+    std::string_view time_unit;
+    if (converted && !converted->y_unit.empty())
+        time_unit = converted->y_unit;
+    else if (const auto unit = shown_axes.y ? drawn_unit(context, drawn) : std::nullopt)
+        time_unit = *unit;
+    const YTitle y_title = y_axis_title(context, axis, drawn.curves.size(), converted ? converted->y_unit : "");
+    const AxisTitle y_axis{y_title.words, y_title.symbol, time_unit};
+    if (shown_axes.y && numbers.y_unit.empty() && y_difference_unit(*shown_axes.y, y_axis)) numbers.y_unit = time_unit;
     std::string marker_text;
-    if (drawn.marker.present)
-        marker_text = point_label(series_ref_text(axis.series.front()),
-                                  numbers.exact.empty() ? numbers.y0 : numbers.y0 + " (exact " + numbers.exact + ")",
-                                  sweep_axis_name(axis), numbers.v);
+    if (drawn.marker.present) {
+        // A value shown in another unit than its output's, which the headline is written in, says which.
+        std::string y = numbers.y_unit.empty() ? numbers.y0 : numbers.y0 + " " + numbers.y_unit;
+        if (!numbers.exact.empty()) y += " (exact " + numbers.exact + ")";
+        marker_text = point_label(series_ref_text(axis.series.front()), y, sweep_axis_name(axis), numbers.v);
+    }
     const std::string subject = sweep_subject(context, axis, drawn);
     const std::optional<std::vector<PlotSeries>> labelled = approximations_shown(context, axis, shown);
 
     FigurePart part;
     const std::string x_title = sweep_axis_title(shown_axis), x_symbol = sweep_axis_symbol(shown_axis);
-    const YTitle y_title = y_axis_title(context, axis, drawn.curves.size(), converted ? converted->y_unit : "");
     part.body = series_plot_figure(labelled ? *labelled : shown.curves, converted ? converted->bands : shading.bands,
                                    AxisTitle{x_title, x_symbol}, shown.xlo, shown.xhi,
-                                   AxisTitle{y_title.words, y_title.symbol}, shown.marker, marker_text, context.title,
+                                   y_axis, shown.marker, marker_text, context.title,
                                    discrete, sweep.log_x, context.categories, sweep.log_y,
                                    converted ? converted->log_floor : sweep.log_floor);
     part.title = sweep_title(axis, subject);

@@ -226,8 +226,9 @@ TEST(DrawAxes, TickLabelsAtTheEndsStayInside) {
 
 // The y title and the y labels share the room left of the plot. Labels with exponents too wide for it
 // are written as multiples of a power of ten, which stands above them; labels of ticks that differ only
-// in far digits are written against a round value, which the title names before its unit; without a
-// title a label wider than the room before the frame starts 2 from the edge.
+// in far digits are written against a round value, which the title names before its unit (the
+// differences of a time in the unit their numbers read in, at its round steps); without a title a label
+// wider than the room before the frame starts 2 from the edge.
 TEST(DrawAxes, TheYTitleAndTheYLabelsShareTheirRoom) {
     const struct {
         AxisSpec y;
@@ -237,6 +238,7 @@ TEST(DrawAxes, TheYTitleAndTheYLabelsShareTheirRoom) {
         const char* right;   // where the widest label ends
         const char* drawn_title;  // nullptr: none
         const char* why;
+        const char* time_unit = "";  // the unit of the numbers, where they are a time
     } cases[] = {
         {y_axis(0, 10), "Energy (eV)", {"0", "2", "4", "6", "8", "10"}, nullptr, "90", "Energy (eV)", "labels that fit: as always"},
         {y_axis(-1.2345e300, -1.2245e300), "", {"-1.234", "-1.232", "-1.23", "-1.228", "-1.226"}, "\u00d71e+300", "90", nullptr,
@@ -254,12 +256,20 @@ TEST(DrawAxes, TheYTitleAndTheYLabelsShareTheirRoom) {
         // Ticks 16999131757.2 to .8 a step of 0.2 apart lie within 1 of 16999131757, not of 16999131760.
         {y_axis(16999131757.05, 16999131757.85), "Mass (u)", {"0.2", "0.4", "0.6", "0.8"}, nullptr, "90",
          "Mass \u2212 16999131757 (u)", "eleven digits in common are taken off"},
+        // Differences from a second of a few nanoseconds read in ns; of a year of a few tenths of a second,
+        // in ms at round steps of it, not at the steps of a year's.
+        {y_axis(1.000000001, 1.0000000155), "t (s)", {"2", "4", "6", "8", "10", "12", "14"}, nullptr, "90",
+         "t \u2212 1 s (ns)", "steps of 2e-09 s are 2 ns", "s"},
+        {y_axis(1.000000002, 1.000000016), "t (yr)", {"100", "200", "300", "400", "500"}, nullptr, "90",
+         "t \u2212 1 yr (ms)", "1.6e-08 yr is 505 ms", "yr"},
+        {y_axis(-0.500000045, -0.500000005), "Energy (eV)", {"-4e-08", "-3e-08", "-2e-08", "-1e-08"}, nullptr, "90",
+         "Energy + 0.5 (eV)", "differences of another quantity stay in its unit", "eV"},
         {y_axis(-0.500000045, -0.500000005), "", {"-0.50000004", "-0.50000003", "-0.50000002", "-0.50000001"}, nullptr,
          "94.7", nullptr, "11 characters (92.7 units) without a title to name a value start 2 from the edge"},
     };
     for (const auto& c : cases) {
         std::string body;
-        draw_axes(body, std::nullopt, c.y, "", c.title, "");
+        draw_axes(body, std::nullopt, c.y, "", AxisTitle{c.title, {}, c.time_unit}, "");
         EXPECT_EQ(y_tick_labels(body), c.labels) << c.why;
         std::vector<std::string> factors;
         std::string widest_right = "90";

@@ -20,6 +20,7 @@
 #include <stdlib.h>
 #include <unistd.h>
 
+#include "engine/units.h"
 #include "figures/figures.h"
 
 namespace vorn::test {
@@ -374,8 +375,14 @@ inline std::optional<double> number_of(const std::string& text) {
 }
 
 // The value the labels of the y axis are written against: named in its title before the unit,
-// "\u2212 1" for labels of the values less 1, "+ 0.5" for labels of the values plus 0.5; 0 for none.
-inline double y_title_offset(const std::string& svg) {
+// "\u2212 1" for labels of the values less 1, "+ 0.5" for labels of the values plus 0.5, and how many of
+// the value's units one unit of the labels is: a time's differences may be written in a unit of their own
+// ("t \u2212 1 s (ns)": 1e-9). {0, 1} for none.
+struct YTitleOffset {
+    double value = 0;
+    double label_scale = 1;
+};
+inline YTitleOffset y_title_offset_scaled(const std::string& svg) {
     const std::string minus = "\u2212 ";
     for (const Element& e : elements_of(svg, "text", "vornp-l")) {
         if (e.attr("transform") == "<absent>") continue;
@@ -384,12 +391,21 @@ inline double y_title_offset(const std::string& svg) {
             const std::size_t at = title.rfind(sign);
             if (at == std::string::npos) continue;
             const std::size_t from = at + sign.size(), to = title.find(" (", from);
-            if (const auto v = number_of(title.substr(from, to == std::string::npos ? std::string::npos : to - from)))
-                return sign == " + " ? -*v : *v;
+            std::string named = title.substr(from, to == std::string::npos ? std::string::npos : to - from);
+            double label_scale = 1;
+            if (const std::size_t blank = named.find(' '); blank != std::string::npos && to != std::string::npos) {
+                const auto of_value = vorn::parse_unit(named.substr(blank + 1));
+                const auto of_labels = vorn::parse_unit(title.substr(to + 2, title.size() - to - 3));
+                if (!of_value || !of_labels) continue;
+                label_scale = of_labels->scale / of_value->scale;
+                named.resize(blank);
+            }
+            if (const auto v = number_of(named)) return {sign == " + " ? -*v : *v, label_scale};
         }
     }
-    return 0;
+    return {};
 }
+inline double y_title_offset(const std::string& svg) { return y_title_offset_scaled(svg).value; }
 
 // The linear scale of one axis read back from its tick labels (the y labels multiplied by the power of
 // ten above them and added to the value the title names): the value at a document coordinate, and the
@@ -404,7 +420,9 @@ inline std::optional<ReadScale> read_scale(const std::string& svg, bool y) {
     if (y) {
         for (const Element& e : elements_of(svg, "text", "vornp-t"))
             if (e.num("y") < kPlotTop && e.text.starts_with("\u00d7")) factor = number_of(e.text.substr(2)).value_or(1);
-        offset = y_title_offset(svg);
+        const YTitleOffset named = y_title_offset_scaled(svg);
+        offset = named.value;
+        factor *= named.label_scale;
     }
     // An x label moved in from an end of the axis no longer stands on its grid line: only those that do.
     std::vector<std::string> grid_xs;
@@ -439,7 +457,11 @@ inline std::vector<std::string> point_number_faults(const std::string& svg) {
     const std::string& text = labels[0].text.text;
     const std::size_t eq = text.find(" = "), at = text.find(" at ");
     const std::size_t eq2 = at == std::string::npos ? std::string::npos : text.find(" = ", at);
-    const auto y_value = number_of(text.substr(eq + 3, at == std::string::npos ? std::string::npos : at - eq - 3));
+    // A value that says its unit ("t = 1.000000005 s") is in the one the axis's labels are read back in.
+    std::string y_text = text.substr(eq + 3, at == std::string::npos ? std::string::npos : at - eq - 3);
+    if (const std::size_t blank = y_text.find(' '); blank != std::string::npos && vorn::parse_unit(y_text.substr(blank + 1)))
+        y_text.resize(blank);
+    const auto y_value = number_of(y_text);
     const std::optional<double> x_value =
         eq2 == std::string::npos ? std::nullopt : number_of(text.substr(eq2 + 3));
     for (const bool y : {true, false}) {
