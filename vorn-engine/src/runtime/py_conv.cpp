@@ -41,9 +41,13 @@ Result<PyValue> int_of_double(double x) {
 }
 
 PyError digit_limit_error(std::size_t count) {
-    return PyError{ErrKind::Value, "Exceeds the limit (" + std::to_string(kMaxIntTextDigits) +
-                                       " digits) for integer string conversion: value has " + std::to_string(count) +
-                                       " digits; use sys.set_int_max_str_digits() to increase the limit"};
+    // Appended piece by piece: g++ 12 warns falsely (-Warray-bounds) on a literal + temporary string here.
+    std::string message = "Exceeds the limit (";
+    message += std::to_string(kMaxIntTextDigits);
+    message += " digits) for integer string conversion: value has ";
+    message += std::to_string(count);
+    message += " digits; use sys.set_int_max_str_digits() to increase the limit";
+    return PyError{ErrKind::Value, std::move(message)};
 }
 
 bool is_power_of_two(int base) { return (base & (base - 1)) == 0; }
