@@ -99,11 +99,45 @@ TEST(NoCapabilityAnswers, AReadingWhoseWordsDifferIsNeverComputed) {
              "A 1200 W kettle runs for 3 minutes. How much energy does it use?",
              "What is the Schwarzschild radius of a star of 2e30 kg?",
              "A spring of constant 300 N/m is compressed by 4 cm. How much energy does it store?",
+             // A mass and a height fit a mass and a position spread by their kinds; the asked word is only the
+             // kind of the spread's output.
+             "A 3 kg stone falls from a 45 m cliff. What momentum does it have on impact?",
+             "A 4 kg rock is let go 30 m above the ground. What speed does it reach before it hits?",
+             "What momentum does a 0.5 kg apple have after dropping 12 m from a branch?",
          }) {
         SCOPED_TRACE(question);
         const AskReply reply = ask_in_words(registry(), question);
         EXPECT_NE(text_member(reply, "outcome"), "SOLVED") << write_json(reply);
         EXPECT_EQ(reply.find("answer"), nullptr);
+    }
+}
+
+// A quantity asked by its kind's word alone ("momentum", "speed") of values that fit a capability by their
+// kinds alone is not the other quantity of that kind the capability gives (a momentum or speed spread):
+// the reading says which result it took, unconfirmed; a question that says the spread, or gives what the
+// plain quantity is made of, is answered.
+TEST(NoCapabilityAnswers, AResultAskedByItsKindAloneIsNotComputed) {
+    const struct Row {
+        const char* question;
+        const char* unsaid;  // the result's head word the reply says the question does not say; none where solved
+    } rows[] = {
+        {"A 3 kg stone falls from a 45 m cliff. What momentum does it have on impact?", "uncertainty"},
+        {"A 4 kg rock is let go 30 m above the ground. What speed does it reach before it hits?", "uncertainty"},
+        {"A 5 g bullet has its position known to within 2 mm. What is the minimum uncertainty in its momentum?", nullptr},
+        {"A 1 kg ball is known to lie within 20 m. What is its momentum uncertainty?", nullptr},
+        {"What momentum does a 1 kg ball moving at 20 m/s have?", nullptr},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.question);
+        const AskReply reply = ask_in_words(registry(), r.question);
+        if (r.unsaid == nullptr) {
+            EXPECT_EQ(text_member(reply, "outcome"), "SOLVED") << write_json(reply);
+            continue;
+        }
+        EXPECT_NE(text_member(reply, "outcome"), "SOLVED") << write_json(reply);
+        EXPECT_EQ(reply.find("answer"), nullptr);
+        EXPECT_NE(text_member(reply, "message").find("the result is the '" + std::string(r.unsaid) + "' one"), std::string::npos)
+            << text_member(reply, "message");
     }
 }
 
@@ -118,6 +152,9 @@ TEST(NoCapabilityAnswers, NeighboursACapabilityAnswersReadIt) {
         {"What is the Coulomb barrier between an alpha particle (Z = 2, A = 4) and a silver nucleus (Z = 47, A = 107)?",
          "coulomb_barrier"},
         {"A proton is confined within 2 fm. What is the minimum uncertainty in its momentum?", "heisenberg_minimum_uncertainty"},
+        {"A 5 g bullet has its position known to within 2 mm. What is the minimum uncertainty in its momentum?",
+         "heisenberg_minimum_uncertainty"},
+        {"What momentum does a 1 kg ball moving at 20 m/s have?", "de_broglie_wavelength_mv"},
         {"A proton sits in a 1.5 T magnetic field. What is its Larmor precession frequency?", "larmor_precession"},
         {"An electron spin precesses in a 0.2 T field for 1 ns. What is its Larmor angular frequency?", "larmor_precession"},
         {"An electron moves at 3e6 m/s. What is its de Broglie wavelength?", "de_broglie_wavelength_mv"},

@@ -515,9 +515,31 @@ void read_asked_target(ProcedureReading& reading) {
         reading.asked_by = ProcedureReading::AskedBy::name;
         return;
     }
+    const auto spec = std::ranges::find(reading.capability.outputs, *c.target, &OutputSpec::symbol);
+    // The word of the output's kind alone ("momentum", "speed" of a momentum or velocity uncertainty) asks
+    // for that kind, not for the other quantity of it the meaning's head names; where the question says no
+    // other word of the capability either, nor writes a value with one of its inputs' symbols, nothing but
+    // the kinds ties it to this one: the reading is unsure.
+    const auto asked_by_kind_alone = [&] {
+        if (read.by_symbol || by_written_symbol || !asked.key || !out->head_noun || *out->head_noun == *asked.key ||
+            spec == reading.capability.outputs.end() || !kind_has_word(spec->kind, *asked.key))
+            return false;
+        const WordSet& said = reading.question().set;
+        return !said.contains(*out->head_noun) && !says_a_form_of(said, *out->head_noun) && !says_phrase(reading.question(), *out) &&
+               std::ranges::none_of(said, [&](const std::string& w) {
+                   return w != *asked.key && !is_stop_word(w) && reading.words().result_words.contains(w);
+               }) &&
+               std::ranges::none_of(reading.question().symbols.symbols, [&](const WrittenSymbol& symbol) {
+                   return value_written_with(reading.tokens, symbol) &&
+                          look_up_symbol(reading.words().symbols, symbol).kind == SymbolMatch::Kind::input;
+               });
+    };
+    if (asked_by_kind_alone()) {
+        c.doubts.push_back(text_of({"the result is the '", *out->head_noun, "' one, which the question does not say"}));
+        return;
+    }
     // A result asked by the name of its kind is named whole ("stopping voltage"); one whose twin in
     // another unit names the word ("energy" of "the same in eV") is asked by its words, not its kind.
-    const auto spec = std::ranges::find(reading.capability.outputs, *c.target, &OutputSpec::symbol);
     if (asked.key && !out->words.contains(*asked.key) && !out->asked_words.contains(*asked.key) && spec != reading.capability.outputs.end() &&
         kind_has_word(spec->kind, *asked.key)) {
         if (*c.target == reading.capability.primary || !by_name()) reading.asked_by = ProcedureReading::AskedBy::kind;
