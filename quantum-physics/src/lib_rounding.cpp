@@ -51,7 +51,7 @@ inline double upper_half(double x) {
     return c - (c - x);
 }
 
-inline TwoDoubles exact_product(double x, double y) {
+inline TwoDoubles two_product(double x, double y) {
     const double hi = x * y;
     const double xh = upper_half(x), xl = x - xh, yh = upper_half(y), yl = y - yh;
     return {hi, ((xh * yh - hi) + xh * yl + xl * yh) + xl * yl};
@@ -59,7 +59,7 @@ inline TwoDoubles exact_product(double x, double y) {
 
 // The rest of a rounded quotient q = x / y: x - q * y, which is exact in a double.
 inline double quotient_rest(double x, double y, double q) {
-    const TwoDoubles p = exact_product(q, y);
+    const TwoDoubles p = two_product(q, y);
     return (x - p.hi) - p.lo;
 }
 
@@ -73,7 +73,7 @@ struct Scaled {
 
 inline std::optional<Scaled> scale_by_power_of_10(double a, int s) {
     if (s >= 0 && s <= 22) {
-        const TwoDoubles y = exact_product(a, kExactPowersOf10[s]);
+        const TwoDoubles y = two_product(a, kExactPowersOf10[s]);
         return Scaled{y.hi, y.lo, true};
     }
     if (s < 0 && s >= -22) {
@@ -83,8 +83,8 @@ inline std::optional<Scaled> scale_by_power_of_10(double a, int s) {
     }
     if (s > 22 && s <= 44) {
         const double p2 = kExactPowersOf10[s - 22];
-        const TwoDoubles y1 = exact_product(a, kExactPowersOf10[22]);
-        const TwoDoubles y2 = exact_product(y1.hi, p2);
+        const TwoDoubles y1 = two_product(a, kExactPowersOf10[22]);
+        const TwoDoubles y2 = two_product(y1.hi, p2);
         return Scaled{y2.hi, y2.lo + y1.lo * p2, false};
     }
     return std::nullopt;

@@ -122,7 +122,7 @@ const std::vector<Row>& snapshot() {
 }
 
 // A row's value of an input as text: a list as its items joined by commas, a number as written.
-std::string value_text(const Json& v) {
+std::string recorded_text(const Json& v) {
     if (v.is_array()) {
         std::string out;
         for (const Json& item : v.items()) out += (out.empty() ? "" : ", ") + item.text();
@@ -143,7 +143,7 @@ Reading reading_of(const Row& row, const Json& reply) {
         const auto spec = std::ranges::find(procedure->inputs, m.key, &InputSpec::symbol);
         const Json* want = stated->find(m.key);
         const bool right = spec != procedure->inputs.end() && want != nullptr &&
-                           !differs_from(*spec, input_value_from_json(m.value), value_text(*want));
+                           !differs_from(*spec, input_value_from_json(m.value), recorded_text(*want));
         (right ? r.right : r.wrong).push_back(m.key);
     }
     return r;

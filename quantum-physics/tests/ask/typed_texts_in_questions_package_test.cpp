@@ -110,7 +110,7 @@ const Json* placed_value(const Json& reply, std::string_view symbol) {
     return inputs != nullptr && inputs->is_object() ? inputs->find(std::string(symbol)) : nullptr;
 }
 
-std::string value_text(const Json& v) { return v.is_string() ? v.text() : write_json(v); }
+std::string recorded_text(const Json& v) { return v.is_string() ? v.text() : write_json(v); }
 
 TEST(TypedTextsInQuestions, TheReaderPlacesWhatTheFormReadsOrLeavesTheInputOpen) {
     std::size_t inputs_tried = 0, placed = 0, left_open = 0, solved = 0;
@@ -154,11 +154,11 @@ TEST(TypedTextsInQuestions, TheReaderPlacesWhatTheFormReadsOrLeavesTheInputOpen)
                 // Placed: the value the reader places computes as the text typed into the form, the other
                 // inputs as typed and any unit choice the reader sets alike.
                 auto as_read = values;
-                as_read[static_cast<std::size_t>(typed - worked->begin())].second = value_text(*value);
+                as_read[static_cast<std::size_t>(typed - worked->begin())].second = recorded_text(*value);
                 if (const Json* read = reply.find("inputs"); read != nullptr && read->is_object())
                     for (const JsonMember& m : read->members())
                         if (std::ranges::find(as_read, m.key, &std::pair<std::string, std::string>::first) == as_read.end())
-                            as_read.emplace_back(m.key, value_text(m.value));
+                            as_read.emplace_back(m.key, recorded_text(m.value));
                 const std::string computed = compute_json(registry(), request_text(p.key, as_read));
                 if (form.find(R"("outcome":"INVALID_INPUT")") != std::string::npos) {
                     // Refused by the form: the value placed is refused as well, whatever the words of the two.

@@ -138,7 +138,7 @@ constexpr const char* kPiDigits =
 // A scale beyond this many bits serves no speed a double can hold; a power like km^100000 stops here.
 constexpr std::size_t kMaxExactScaleBits = 1u << 16;
 
-mpq_class power_of_ten(int n) {
+mpq_class exact_power_of_ten(int n) {
     mpz_class p;
     mpz_ui_pow_ui(p.get_mpz_t(), 10, static_cast<unsigned long>(n < 0 ? -n : n));
     return n < 0 ? mpq_class(mpz_class(1), p) : mpq_class(p);
@@ -209,7 +209,7 @@ struct ExactScales {
     }
     // Every prefix is a power of ten, which its logarithm names to well within a half.
     static PiRational of_prefix(const Prefix& p) {
-        return PiRational{power_of_ten(static_cast<int>(std::lround(std::log10(p.factor)))), 0};
+        return PiRational{exact_power_of_ten(static_cast<int>(std::lround(std::log10(p.factor)))), 0};
     }
     static bool times(PiRational& a, const PiRational& b) {
         a.ratio *= b.ratio;
@@ -540,7 +540,7 @@ std::optional<mpq_class> parse_exact_unit_scale(std::string_view text) {
     if (!scale) return std::nullopt;
     if (scale->pi_power != 0) {
         static const mpq_class pi = [] {
-            mpq_class q(mpz_class(kPiDigits), power_of_ten(400).get_num());
+            mpq_class q(mpz_class(kPiDigits), exact_power_of_ten(400).get_num());
             q.canonicalize();
             return q;
         }();

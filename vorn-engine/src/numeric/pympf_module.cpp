@@ -211,8 +211,8 @@ Result<PyValue> real_only_row(std::string_view name, std::span<const PyValue> ar
 }
 
 double fabs_fn(double x) { return std::fabs(x); }
-double ceil_fn(double x) { return std::ceil(x); }
-double floor_fn(double x) { return std::floor(x); }
+double float_ceil(double x) { return std::ceil(x); }
+double float_floor(double x) { return std::floor(x); }
 
 Result<PyValue> reciprocal_trig_row(std::string_view name, std::span<const PyValue> args) {
     const double x = TRY(mpmath_arg_f64(args, 0, name));
@@ -367,8 +367,8 @@ Result<PyValue> call_mpmath_function(std::string_view name, std::span<const PyVa
     case pack("asin"):
     case pack("acos"): return asin_acos_row(name, args);
     case pack("fabs"): return real_only_row(name, args, fabs_fn);
-    case pack("ceil"): return real_only_row(name, args, ceil_fn);
-    case pack("floor"): return real_only_row(name, args, floor_fn);
+    case pack("ceil"): return real_only_row(name, args, float_ceil);
+    case pack("floor"): return real_only_row(name, args, float_floor);
     case pack("erf"): return PyValue::floating(std::erf(TRY(mpmath_arg_f64(args, 0, name))));
     case pack("erfc"): return PyValue::floating(std::erfc(TRY(mpmath_arg_f64(args, 0, name))));
     case pack("sec"):
