@@ -26,6 +26,9 @@ struct AskCandidate {
     // the approximate formula written out): an approximate output stays the target where the exact one
     // differs (OutputSpec::approximates).
     bool approximation_asked = false;
+    // A doubt says the asked words are not the capability's, or name no result of it: the result is not
+    // read by the question's words (a symbol written alone is no such word).
+    bool asked_words_doubted = false;
     // The values a reading took from what the question names rather than writes, each said as the input's
     // symbol, what was taken and its value ("m: the electron mass, 9.1093837139e-31 kg"), in input order
     // of the steps that took them.

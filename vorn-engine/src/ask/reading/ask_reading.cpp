@@ -772,7 +772,7 @@ const std::array<ReadingStepUse, 34> reading_steps = {
     StepUse(check_foreign_wording, "check_foreign_wording").read(part_asked).read_whole(part_tokens).add(part_doubts),
     StepUse(check_same_input_rivals, "check_same_input_rivals").read(part_asked | part_notation).add(part_doubts),
     StepUse(read_asked_words, "read_asked_words").read_whole(part_asked | part_tokens).read(part_notation)
-        .add(part_score | part_doubts),
+        .add(part_score | part_doubts | part_asked),
     // Last: a result asked by the capability's name is of the kind asked, whatever its noun.
     StepUse(read_kind_fit, "read_kind_fit").read(part_assembled | part_asked)
         .read_whole(part_tokens | part_inputs | part_origins | part_unread).replace(part_kinds),
@@ -891,6 +891,7 @@ const std::array<ReadingPartUse, 17> reading_parts = {{
          if (s.opposite_of_asked) out.push_back(text_of({"opposite ", *s.opposite_of_asked}));
          if (s.candidate.target_written) out.push_back("written");
          if (s.candidate.approximation_asked) out.push_back("approximation");
+         if (s.candidate.asked_words_doubted) out.push_back("words doubted");
          if (s.named_over_a_tie) out.push_back("tie");
          if (s.asked_in_phrase) out.push_back("phrase");
          if (s.asked_by != ReadingState::AskedBy::words)
@@ -900,7 +901,8 @@ const std::array<ReadingPartUse, 17> reading_parts = {{
      [](ReadingState& s) {
          s.candidate.target.reset();
          s.opposite_of_asked.reset();
-         s.candidate.target_written = s.candidate.approximation_asked = s.named_over_a_tie = s.asked_in_phrase = false;
+         s.candidate.target_written = s.candidate.approximation_asked = s.candidate.asked_words_doubted = false;
+         s.named_over_a_tie = s.asked_in_phrase = false;
          s.asked_by = ReadingState::AskedBy::words;
      }},
     {part_score, "score",

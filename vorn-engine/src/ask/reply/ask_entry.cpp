@@ -238,12 +238,7 @@ bool asks_by_a_name_none_has(const QuestionWords& q, const SearchIndex& index) {
 
 // Whether a reading reads the asked result by its words: it has a target, and no doubt says the asked
 // words are not the capability's or name no result of it.
-bool reads_result_by_words(const AskCandidate& c) {
-    return c.target && std::ranges::none_of(c.doubts, [](const std::string& d) {
-               return d.starts_with("the asked '") || d.starts_with("the question does not name a result") ||
-                      d.starts_with("the question asks about a result of");
-           });
-}
+bool reads_result_by_words(const AskCandidate& c) { return c.target && !c.asked_words_doubted; }
 
 // Whether a reading relates the quantities the question states and asks as a capability would answer it:
 // it fits them all by kind; it leaves no stated value over, gives the asked kind and needs at most one
