@@ -45,6 +45,10 @@ struct AskCandidate {
     // The inputs it placed but a zero written without a unit on an input of a dimension, which says where
     // a quantity is counted from ("at t = 0") rather than a value of it.
     std::uint64_t values_taken = 0;
+    // Of the values placed, those placed by their words: a written value whose sentence says a head word of
+    // its input's meaning or its symbol, or written in the unit the meaning names; a choice or a text. The
+    // others went to an input of their kind alone, or were taken from what the question names.
+    std::uint64_t values_by_words = 0;
     // The plain numbers left unread (their tokens, in order), which unplaced_by_kind leaves out: a number
     // no reading places is no value of any capability's ("Problem 3", "the probability of measuring 1"),
     // and the ask entry counts only those another reading places.

@@ -920,7 +920,7 @@ const std::array<ReadingPartUse, 17> reading_parts = {{
      [](const ReadingState& s, Items& out) {
          const AskCandidate& c = s.candidate;
          out.push_back(text_of({"over ", std::to_string(c.unplaced_by_kind), " open ", std::to_string(c.open_by_kind),
-                                " taken ", std::to_string(c.values_taken), " asked ",
+                                " taken ", std::to_string(c.values_taken), " by words ", std::to_string(c.values_by_words), " asked ",
                                 std::to_string(static_cast<int>(c.asked_kind)), c.named ? " named" : "",
                                 c.names_another ? " names another" : ""}));
          for (const auto* tokens : {&c.unread_plain, &c.unplaced_numbers, &c.placed_numbers, &c.taken_numbers})
@@ -929,7 +929,7 @@ const std::array<ReadingPartUse, 17> reading_parts = {{
      false,
      [](ReadingState& s) {
          AskCandidate& c = s.candidate;
-         c.unplaced_by_kind = c.open_by_kind = c.values_taken = 0;
+         c.unplaced_by_kind = c.open_by_kind = c.values_taken = c.values_by_words = 0;
          c.asked_kind = AskCandidate::AskedKind::unknown;
          c.named = c.names_another = false;
          c.unread_plain.clear();
