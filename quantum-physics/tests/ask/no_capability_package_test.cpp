@@ -4,12 +4,15 @@
 // computed; and a question in the same words whose quantities a capability takes and gives reads it.
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <string>
 
+#include "ask/reading/ask_reading.h"
 #include "ask/reply/ask_entry.h"
 #include "engine/json.h"
 #include "lib.h"
 #include "ask_replies.h"
+#include "model_procedure.h"
 
 namespace ask_no_capability_package_test {
 
@@ -201,6 +204,73 @@ TEST(NoCapabilityAnswers, NeighboursACapabilityAnswersReadIt) {
     for (const Row& r : rows) {
         SCOPED_TRACE(r.question);
         const AskReply reply = ask_in_words(registry(), r.question);
+        EXPECT_EQ(text_member(reply, "capability"), r.capability) << write_json(reply);
+        EXPECT_NE(text_member(reply, "outcome"), "OUT_OF_SCOPE");
+    }
+}
+
+// Whether each written value went to its input by its words (its sentence says a head word of the input's
+// meaning or a symbol the capability writes for it) or by its kind alone is recorded on the reading, and
+// so is whether a doubt found the asked words none of the capability's.
+TEST(NoCapabilityAnswers, AReadingRecordsWhatItReadByWords) {
+    const struct Row {
+        const char* key;
+        const char* question;
+        std::uint64_t by_words;
+        bool asked_words_doubted;
+    } rows[] = {
+        {"wien_peak", "A star's surface is at 4200 K. What is its peak wavelength?", 0, false},
+        {"wien_peak", "A star has a surface temperature of 4200 K. What is its peak wavelength?", 1, false},
+        {"wien_peak", "Take T = 4200 K. What is the peak wavelength?", 1, false},
+        {"particle_decay_length", "A 10 MeV alpha particle approaches a gold nucleus. How close does it get?", 0, true},
+        {"coulomb_barrier", "A 10 MeV alpha particle approaches a gold nucleus. What is the Coulomb barrier?", 0, false},
+        // The speed is named, the mass is not.
+        {"relativistic_momentum_energy", "A 3 kg body moves at a speed of 2e8 m/s. What is its momentum?", 1, false},
+        // "0.6c" is written as the speed's meaning says it may be, as a fraction of c.
+        {"length_contraction", "A 1 m rod flies past at 0.6c. What is its contracted length?", 1, false},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.question);
+        const AskCandidate c = ask_replies::read_in_model(model_procedure(r.key), r.question);
+        EXPECT_EQ(c.values_by_words, r.by_words);
+        EXPECT_EQ(c.asked_words_doubted, r.asked_words_doubted);
+    }
+}
+
+// A question whose values fit a capability's inputs by their kinds alone, asking for a quantity none of its
+// readings names and saying no word that tells a capability from most others, is told that none answers it
+// (the asked kind known or not, where a reading placed a value); a neighbour that asks for a quantity a capability gives, by its words, or
+// whose values fit a capability's inputs and asked kind wholly, reads that capability, though its values
+// too are stated by their kinds alone.
+TEST(NoCapabilityAnswers, ValuesFittingByTheirKindsAloneAnswerNothing) {
+    const struct Row {
+        const char* question;
+        const char* capability;  // nullptr: told that none answers it
+    } rows[] = {
+        {"A 10 MeV alpha particle approaches a gold nucleus. How close does it get?", nullptr},
+        {"A 5 MeV alpha particle is fired at a copper nucleus. How close can it come?", nullptr},
+        {"An 8 MeV proton approaches a tin nucleus head-on. What is the smallest distance between them?", nullptr},
+        {"A pendulum 1.2 m long swings on Earth. What is its period?", nullptr},
+        {"A wire carrying 3 A crosses a 0.2 T field over 0.5 m. What force does the wire feel?", nullptr},
+        {"A train accelerates from 10 m/s to 25 m/s over 300 m. What is its acceleration?", nullptr},
+        {"A 5 MeV alpha particle is fired at a copper nucleus. What is the Coulomb barrier between them?", "coulomb_barrier"},
+        {"A star glows at 3500 K. What is the peak wavelength of its emission?", "wien_peak"},
+        {"A proton moves at 0.9c. What is its total energy?", "relativistic_momentum_energy"},
+        {"An electron sits in a 2 nm wide box. What is its ground state energy?", "infinite_well_levels"},
+        {"A 1 m rod flies past at 0.6c. What is its contracted length?", "length_contraction"},
+        {"Space is filled with radiation at 2.7 K. What is the photon number density?", "photon_gas"},
+        {"A spaceship passes Earth at 0.8c. What is its Lorentz factor?", "lorentz_factor"},
+        {"A rocket at 0.7c shoots a pellet ahead at 0.2c in its own frame. How fast does the pellet go in ours?",
+         "relativistic_velocity_addition"},
+        {"A quasar recedes at 0.3c and emits at 6e14 Hz. What frequency reaches us?", "relativistic_doppler"},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.question);
+        const AskReply reply = ask_in_words(registry(), r.question);
+        if (r.capability == nullptr) {
+            expect_told_none(reply);
+            continue;
+        }
         EXPECT_EQ(text_member(reply, "capability"), r.capability) << write_json(reply);
         EXPECT_NE(text_member(reply, "outcome"), "OUT_OF_SCOPE");
     }

@@ -26,6 +26,9 @@ struct AskCandidate {
     // the approximate formula written out): an approximate output stays the target where the exact one
     // differs (OutputSpec::approximates).
     bool approximation_asked = false;
+    // A doubt says the asked words are not the capability's, or name no result of it: the result is not
+    // read by the question's words (a symbol written alone is no such word).
+    bool asked_words_doubted = false;
     // The values a reading took from what the question names rather than writes, each said as the input's
     // symbol, what was taken and its value ("m: the electron mass, 9.1093837139e-31 kg"), in input order
     // of the steps that took them.
@@ -42,6 +45,10 @@ struct AskCandidate {
     // The inputs it placed but a zero written without a unit on an input of a dimension, which says where
     // a quantity is counted from ("at t = 0") rather than a value of it.
     std::uint64_t values_taken = 0;
+    // Of the values placed, those placed by their words: a written value whose sentence says a head word of
+    // its input's meaning or its symbol, or written in the unit the meaning names; a choice or a text. The
+    // others went to an input of their kind alone, or were taken from what the question names.
+    std::uint64_t values_by_words = 0;
     // The plain numbers left unread (their tokens, in order), which unplaced_by_kind leaves out: a number
     // no reading places is no value of any capability's ("Problem 3", "the probability of measuring 1"),
     // and the ask entry counts only those another reading places.

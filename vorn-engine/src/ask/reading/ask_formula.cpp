@@ -175,6 +175,7 @@ std::optional<AskCandidate> read_formula(const SearchIndex& index, const ModelPa
     for (const std::string& w : q.other_asked_words) {
         if (own.contains(w) || is_generic_word(w)) continue;
         c.doubts.push_back("the asked '" + w + "' is not part of " + asked->desc);
+        c.asked_words_doubted = true;
         break;
     }
     return c;

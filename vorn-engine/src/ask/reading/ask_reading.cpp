@@ -772,7 +772,7 @@ const std::array<ReadingStepUse, 34> reading_steps = {
     StepUse(check_foreign_wording, "check_foreign_wording").read(part_asked).read_whole(part_tokens).add(part_doubts),
     StepUse(check_same_input_rivals, "check_same_input_rivals").read(part_asked | part_notation).add(part_doubts),
     StepUse(read_asked_words, "read_asked_words").read_whole(part_asked | part_tokens).read(part_notation)
-        .add(part_score | part_doubts),
+        .add(part_score | part_doubts | part_asked),
     // Last: a result asked by the capability's name is of the kind asked, whatever its noun.
     StepUse(read_kind_fit, "read_kind_fit").read(part_assembled | part_asked)
         .read_whole(part_tokens | part_inputs | part_origins | part_unread).replace(part_kinds),
@@ -891,6 +891,7 @@ const std::array<ReadingPartUse, 17> reading_parts = {{
          if (s.opposite_of_asked) out.push_back(text_of({"opposite ", *s.opposite_of_asked}));
          if (s.candidate.target_written) out.push_back("written");
          if (s.candidate.approximation_asked) out.push_back("approximation");
+         if (s.candidate.asked_words_doubted) out.push_back("words doubted");
          if (s.named_over_a_tie) out.push_back("tie");
          if (s.asked_in_phrase) out.push_back("phrase");
          if (s.asked_by != ReadingState::AskedBy::words)
@@ -900,7 +901,8 @@ const std::array<ReadingPartUse, 17> reading_parts = {{
      [](ReadingState& s) {
          s.candidate.target.reset();
          s.opposite_of_asked.reset();
-         s.candidate.target_written = s.candidate.approximation_asked = s.named_over_a_tie = s.asked_in_phrase = false;
+         s.candidate.target_written = s.candidate.approximation_asked = s.candidate.asked_words_doubted = false;
+         s.named_over_a_tie = s.asked_in_phrase = false;
          s.asked_by = ReadingState::AskedBy::words;
      }},
     {part_score, "score",
@@ -918,7 +920,7 @@ const std::array<ReadingPartUse, 17> reading_parts = {{
      [](const ReadingState& s, Items& out) {
          const AskCandidate& c = s.candidate;
          out.push_back(text_of({"over ", std::to_string(c.unplaced_by_kind), " open ", std::to_string(c.open_by_kind),
-                                " taken ", std::to_string(c.values_taken), " asked ",
+                                " taken ", std::to_string(c.values_taken), " by words ", std::to_string(c.values_by_words), " asked ",
                                 std::to_string(static_cast<int>(c.asked_kind)), c.named ? " named" : "",
                                 c.names_another ? " names another" : ""}));
          for (const auto* tokens : {&c.unread_plain, &c.unplaced_numbers, &c.placed_numbers, &c.taken_numbers})
@@ -927,7 +929,7 @@ const std::array<ReadingPartUse, 17> reading_parts = {{
      false,
      [](ReadingState& s) {
          AskCandidate& c = s.candidate;
-         c.unplaced_by_kind = c.open_by_kind = c.values_taken = 0;
+         c.unplaced_by_kind = c.open_by_kind = c.values_taken = c.values_by_words = 0;
          c.asked_kind = AskCandidate::AskedKind::unknown;
          c.named = c.names_another = false;
          c.unread_plain.clear();

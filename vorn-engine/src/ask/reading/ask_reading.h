@@ -889,6 +889,9 @@ void add_doubt_once(ProcedureReading& reading, std::string doubt);
 bool tells_letter_case_apart(const ProcedureReading& reading, const WrittenSymbol& symbol,
                              std::span<const std::size_t> inputs);
 
+// The first and last token of the sentence that holds token k, its ending mark (". ? ! ; :") aside.
+std::pair<std::size_t, std::size_t> sentence_around(std::span<const QuestionToken> tokens, std::size_t k);
+
 // Lists written as bracket or tuple groups or as runs of numbers ("1, 2 and 3"), placed on the list
 // inputs by the words before them, or in order when the words do not settle it.
 void read_list_values(ProcedureReading& reading);

@@ -24,10 +24,16 @@ bool says_a_form_of(const WordSet& said, const std::string& word) {
     });
 }
 
-// The first asked head word that is a symbol or that the capability does not know, as a doubt.
+// The first asked head word that is a symbol or that the capability does not know, as a doubt, and
+// whether it is a word (a symbol may still be the result's in another letter).
+struct ForeignAskedWord {
+    std::string doubt;
+    bool word = false;
+};
+
 // `known` holds the capability's words; `added`, those the asked output adds; `sides`, the asked output's
 // sides, whose words name it in another form ("fraction emitted" of an emission).
-std::optional<std::string> foreign_asked_word(const QuestionWords& q, const WordSet& known, const WordSet& added,
+std::optional<ForeignAskedWord> foreign_asked_word(const QuestionWords& q, const WordSet& known, const WordSet& added,
                                               OppositeSides sides, std::string_view target, const std::vector<bool>& read) {
     const std::vector<std::string>& heads = q.asked_heads;
     const std::span<const std::string> written = q.asked_terms.written_heads;
@@ -55,14 +61,14 @@ std::optional<std::string> foreign_asked_word(const QuestionWords& q, const Word
         if (k < written.size() && !target.empty() && written[k] == target) continue;
         // A spread written with its sign is the symbol written with a "d" ("Δx" of "dx/L").
         if (const std::optional<std::string> d = difference_as_d(p); d && holds(*d)) continue;
-        if (utf8_length(p) < 3) return text_of({"the asked quantity is written as the symbol '", p, "'"});
+        if (utf8_length(p) < 3) return ForeignAskedWord{text_of({"the asked quantity is written as the symbol '", p, "'"})};
         if (holds(p) || (opposite_sides_of(std::span(&p, 1)) & sides) != 0) continue;
         // "x-ray" passes when the capability knows "ray": short and unspecific pieces are not looked at.
         if (w.find('-') != std::string::npos && std::ranges::all_of(normalized_hyphen_pieces(w), [&](const std::string& piece) {
                 return utf8_length(piece) < 3 || !is_specific_word(piece) || holds(piece);
             }))
             continue;
-        return text_of({"the asked '", p, "' is not a word of this capability"});
+        return ForeignAskedWord{text_of({"the asked '", p, "' is not a word of this capability"}), true};
     }
     return std::nullopt;
 }
@@ -504,6 +510,7 @@ void read_asked_target(ProcedureReading& reading) {
             }
         }
         c.doubts.push_back(no_result_doubt(reading, read.tied));
+        c.asked_words_doubted = true;
         return;
     }
     const OutputWords* out = output_words_of(reading.words(), *c.target);
@@ -655,8 +662,10 @@ void read_asked_words(ProcedureReading& reading) {
                                             !approximation.empty() ? approximation : !phrased.empty() ? phrased
                                                                                     : target != nullptr ? target->asked_words : none,
                                             target != nullptr ? target->sides : OppositeSides{0},
-                                            c.target ? std::string_view(*c.target) : std::string_view(), reading.used_tokens))
-            c.doubts.push_back(std::move(*doubt));
+                                            c.target ? std::string_view(*c.target) : std::string_view(), reading.used_tokens)) {
+            c.doubts.push_back(std::move(doubt->doubt));
+            c.asked_words_doubted = c.asked_words_doubted || doubt->word;
+        }
     }
 
     // The complement's words ("the energy in keV" asks about no keV, "the energy of Be3+" about no Be3+).
@@ -671,6 +680,7 @@ void read_asked_words(ProcedureReading& reading) {
         // what it is of, and the words after its name say more of the particle.
         if (names_particle_of_mass_input(reading, piece)) return;
         c.doubts.push_back(text_of({"the question asks about a result of '", piece, "', which this capability does not name"}));
+        c.asked_words_doubted = true;
         return;
     }
 }

@@ -180,13 +180,7 @@ ValueName naming_words(const QuestionWords& q, const WrittenValue& value) {
 // wavelength 2.6e-7 m is used to determine the position ... to within the wavelength": the position is
 // that wavelength).
 bool sentence_names(const ProcedureReading& r, std::size_t number, std::span<const std::string_view> name, const WordSet& set) {
-    const auto ends = [&](std::size_t k) {
-        const QuestionToken& t = r.tokens[k];
-        return t.kind == TokenKind::Symbol && (t.raw == "." || t.raw == "?" || t.raw == "!" || t.raw == ";" || t.raw == ":");
-    };
-    std::size_t first = number, last = number;
-    while (first > 0 && !ends(first - 1)) --first;
-    while (last + 1 < r.tokens.size() && !ends(last + 1)) ++last;
+    const auto [first, last] = sentence_around(r.tokens, number);
     const QuestionWords& q = r.question();
     for (std::size_t k = first; k <= last; ++k) {
         const std::string& w = q.whole_words[k];
@@ -393,6 +387,17 @@ std::uint64_t origins_giving_way(const ProcedureReading& r, std::span<const Comp
 }
 
 }  // namespace
+
+std::pair<std::size_t, std::size_t> sentence_around(std::span<const QuestionToken> tokens, std::size_t k) {
+    const auto ends = [&](std::size_t j) {
+        const QuestionToken& t = tokens[j];
+        return t.kind == TokenKind::Symbol && (t.raw == "." || t.raw == "?" || t.raw == "!" || t.raw == ";" || t.raw == ":");
+    };
+    std::size_t first = k, last = k;
+    while (first > 0 && !ends(first - 1)) --first;
+    while (last + 1 < tokens.size() && !ends(last + 1)) ++last;
+    return {first, last};
+}
 
 bool tells_letter_case_apart(const ProcedureReading& r, const WrittenSymbol& s, std::span<const std::size_t> inputs) {
     for (const WrittenSymbol& other : r.question().symbols.symbols) {

@@ -6,6 +6,7 @@
 #include "ask/reading/ask_formula.h"
 #include "ask/reading/ask_reading.h"
 #include "runtime/py.h"
+#include "runtime/text_case.h"
 
 namespace vorn {
 
@@ -75,6 +76,35 @@ bool multiple_of_symbol(const ProcedureReading& r, const WrittenValue& w) {
         if (k != next && r.tokens[k].raw == t.raw && (k == 0 || r.tokens[k - 1].kind != TokenKind::Number || r.tokens[k].after_space))
             return true;
     return false;
+}
+
+// Whether the value at the Number token k went to the input at `position` by its words: it is written in
+// the unit the input's meaning names ("0.8c" of a speed "written as a fraction of c"), or its sentence
+// says a head word of the meaning ("a temperature of 300 K", "the wavelength of the light is 500 nm") or a
+// symbol the capability writes for it ("T = 300 K"). Words the meaning says of its owner ("the light",
+// "the box") name no quantity: the Sun's distance is no wavelength of light.
+bool sentence_names_input(const ProcedureReading& r, std::size_t position, std::size_t k) {
+    if (const std::string_view unit = written_unit_text(r.question().written_value(k));
+        !unit.empty() && says_word(text_lower(r.capability.inputs[position].meaning), text_lower(unit), false))
+        return true;
+    const auto [first, last] = sentence_around(r.tokens, k);
+    const std::vector<std::string>& heads = r.words().inputs[position].heads;
+    for (std::size_t j = first; j <= last; ++j) {
+        const std::string& w = r.question().whole_words[j];
+        if (!w.empty() && !r.question().unit_words.contains(r.tokens[j].text) && std::ranges::find(heads, w) != heads.end())
+            return true;
+    }
+    return std::ranges::any_of(r.question().symbols.symbols, [&](const WrittenSymbol& s) {
+        if (s.first < first || s.first > last) return false;
+        // A unit written right after a number ("3 m", "10 V") is no symbol, but one that a value follows
+        // ("79 A = 197").
+        if (s.first > 0 && r.tokens[s.first - 1].kind == TokenKind::Number &&
+            !(s.end < r.tokens.size() && (r.tokens[s.end].raw == "=" || r.tokens[s.end].raw == ":")))
+            return false;
+        const SymbolMatch m = look_up_symbol(r.words().symbols, s);
+        return (m.kind == SymbolMatch::Kind::input && m.index == position) ||
+               (m.kind == SymbolMatch::Kind::ambiguous && std::ranges::find(m.inputs, position) != m.inputs.end());
+    });
 }
 
 }  // namespace
@@ -257,12 +287,18 @@ void read_kind_fit(ProcedureReading& r) {
             continue;
         }
         c.placed_numbers.push_back(k);
+        if (sentence_names_input(r, position, k)) ++c.values_by_words;
     }
     std::ranges::sort(c.taken_numbers);
     std::ranges::sort(c.unread_plain);
     std::ranges::sort(c.unplaced_numbers);
     std::ranges::sort(c.placed_numbers);
     c.values_taken = c.inputs.size();
+    // A choice or a text is placed by the words that write it ("receding", "carbon-14", "H then T").
+    for (const ComputeInput& in : c.inputs)
+        if (const auto spec = std::ranges::find(r.capability.inputs, in.name, &InputSpec::symbol);
+            spec != r.capability.inputs.end() && !is_number_input_type(spec->type))
+            ++c.values_by_words;
     for (std::size_t k = 0; k < r.capability.inputs.size() && k < 64; ++k)
         if ((r.zero_origins >> k & 1u) != 0 &&
             std::ranges::find(c.inputs, r.capability.inputs[k].symbol, &ComputeInput::name) != c.inputs.end())

@@ -1,6 +1,7 @@
 #include "ask/reply/ask_entry.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstdlib>
 #include <iostream>
@@ -238,11 +239,30 @@ bool asks_by_a_name_none_has(const QuestionWords& q, const SearchIndex& index) {
 
 // Whether a reading reads the asked result by its words: it has a target, and no doubt says the asked
 // words are not the capability's or name no result of it.
-bool reads_result_by_words(const AskCandidate& c) {
-    return c.target && std::ranges::none_of(c.doubts, [](const std::string& d) {
-               return d.starts_with("the asked '") || d.starts_with("the question does not name a result") ||
-                      d.starts_with("the question asks about a result of");
-           });
+bool reads_result_by_words(const AskCandidate& c) { return c.target && !c.asked_words_doubted; }
+
+// Whether a reading relates the question to its capability by the kinds of some of its quantities alone:
+// the quantities do not all fit (quantity_rank), it reads no asked result by its words, places no value by
+// its words, is not named, and the question says no word of the capability that few capabilities have
+// (fewer than a tenth of them): a value that merely fits an input of its kind, asked for a quantity the
+// capability does not name, is no question of it.
+bool reads_by_kinds_alone(const AskCandidate& c, const QuestionWords& words, const SearchIndex& index) {
+    if (quantity_rank(c) == 0 || c.named || c.target_written || reads_result_by_words(c) || c.values_by_words > 0)
+        return false;
+    const auto found = index.reading_words_by_key.find(c.key);
+    if (found == index.reading_words_by_key.end()) return false;
+    const std::size_t block = found->second / 64, bit = found->second % 64;
+    return std::ranges::none_of(words.set, [&](const std::string& w) {
+        // A letter or two is a symbol or a unit ("V" of "10 V"), no word.
+        if (utf8_length(w) < 3) return false;
+        const auto knowing = index.capabilities_knowing.find(w);
+        if (knowing == index.capabilities_knowing.end() || block >= knowing->second.size() ||
+            (knowing->second[block] >> bit & 1u) == 0)
+            return false;
+        std::size_t known = 0;
+        for (const std::uint64_t b : knowing->second) known += static_cast<std::size_t>(std::popcount(b));
+        return known * 10 < index.reading_words.size();
+    });
 }
 
 // Whether a reading relates the quantities the question states and asks as a capability would answer it:
@@ -522,15 +542,22 @@ AskReply ask_in_words(const ModelRegistry& registry, std::string_view question) 
         return may_answer_by_kind(c, found == index->reading_words_by_key.end() ? nullptr : &index->reading_words[found->second],
                                   stated, dimension_asked);
     };
-    // Where the asked kind is known, none answers the question, whatever its words share with the
-    // capabilities, when none of the readings gives the kind asked, is named or fits by kind, or none may
-    // answer by the quantities.
+    // None answers the question, whatever its words share with the capabilities, where the asked kind is
+    // known and none of the readings gives it, is named or fits by kind, or where none may answer by the
+    // quantities but by the kinds alone.
     const auto gives_nothing_asked = [](const AskCandidate& c) {
         return c.asked_kind == AskCandidate::AskedKind::not_given && !c.named && !c.fits_by_kind();
     };
+    // A reading by the kinds alone answers nothing the question says, where some reading placed a written
+    // value (by its kind): else no reading took the question's values at all, and its capability may be one
+    // the search did not find.
+    const auto answers = [&](const AskCandidate& c) { return answers_by_kind(c) && !reads_by_kinds_alone(c, words, *index); };
+    const auto places_a_value = [](const AskCandidate& c) { return !c.placed_numbers.empty(); };
     const bool none_answers =
-        !words.asked_dims.empty() && !candidates.empty() &&
-        (std::ranges::all_of(candidates, gives_nothing_asked) || std::ranges::none_of(candidates, answers_by_kind));
+        !candidates.empty() &&
+        ((!words.asked_dims.empty() &&
+          (std::ranges::all_of(candidates, gives_nothing_asked) || std::ranges::none_of(candidates, answers_by_kind))) ||
+         (std::ranges::none_of(candidates, answers) && std::ranges::any_of(candidates, places_a_value)));
     const bool none_names = !none_answers && asks_a_quantity_none_names(words, *index, candidates, dimension_asked);
     const AskDecision d = none_answers || none_names ? AskDecision{} : decide_reading(registry, candidates);
     if (d.kind == AskDecision::Kind::NoReading) {
