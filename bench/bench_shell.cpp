@@ -88,7 +88,7 @@ BENCHMARK(BM_ComputeJobBarrierTransmission)->Unit(benchmark::kMillisecond)->UseR
 void BM_InstallFontsAndBake(benchmark::State& bench) {
     for (auto _ : bench) {
         ImGui::CreateContext();
-        install_fonts(*ImGui::GetIO().Fonts);
+        install_fonts(*ImGui::GetIO().Fonts, 1.0f);  // the shell's installer, at the unscaled size
         unsigned char* pixels = nullptr;
         int w = 0, h = 0;
         ImGui::GetIO().Fonts->GetTexDataAsRGBA32(&pixels, &w, &h);

@@ -58,8 +58,9 @@ TEST(NoCapabilityAnswers, TheQuantitiesFitNoCapability) {
         const AskReply reply = ask_in_words(registry(), r.question);
         expect_told_none(reply);
         // Which of the two it is, said as the reason.
-        const bool from_stated = text_member(reply, "message").find(std::string(kNoneGives) + " from the quantities it states") !=
-                                 std::string::npos;
+        std::string from_stated_reason(kNoneGives);
+        from_stated_reason += " from the quantities it states";
+        const bool from_stated = text_member(reply, "message").find(from_stated_reason) != std::string::npos;
         EXPECT_EQ(from_stated, r.some_gives_the_kind);
     }
 }

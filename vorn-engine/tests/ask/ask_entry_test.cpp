@@ -30,7 +30,12 @@ std::vector<std::string> member_names(const Json& object) {
 
 std::string text_of(const Json& reply, std::string_view member) {
     const Json* value = reply.find(member);
-    return value != nullptr && value->is_string() ? value->text() : "(" + (value ? write_json(*value) : "missing") + ")";
+    if (value != nullptr && value->is_string()) return value->text();
+    // Appended piece by piece: g++ 12 warns falsely (-Wstringop-overflow) on a literal + temporary string here.
+    std::string shown = "(";
+    shown += value ? write_json(*value) : std::string("missing");
+    shown += ')';
+    return shown;
 }
 
 AskCandidate candidate(std::string key, float score, bool complete, std::optional<std::string> target = std::nullopt) {

@@ -78,6 +78,9 @@ TEST(ForLoop, KeepsTheListAliveAndCountsPastTheEnd) {
     EXPECT_FALSE(sequence_iter_next(it));  // the end is at position 1; the position is now 2
 }
 
+// g++ 12 warns falsely (-Warray-bounds) on the release inlined into this test's destructors at -O3.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Warray-bounds"
 TEST(ForLoop, PositionGrowsAlsoWhenTheEndIsReported) {
     PyValue list = L({I(1)});
     ValueIter it = value_iter(list).value();
@@ -91,6 +94,7 @@ TEST(ForLoop, PositionGrowsAlsoWhenTheEndIsReported) {
     ASSERT_TRUE(item);
     EXPECT_EQ(value_repr(*item), "4");
 }
+#pragma GCC diagnostic pop
 
 TEST(ValueIterate, CopiesItemsOut) {
     struct Case {
