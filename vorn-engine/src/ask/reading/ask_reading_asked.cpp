@@ -134,6 +134,13 @@ bool asks_for_the_capability(const ProcedureReading& reading, const OutputWords*
     if (!specific) return false;
     if (named == 1 && (*first == reading.words().name_head_noun || !reading.words().name_terms.contains(*first)))
         return false;
+    // The one word the word of the result's kind, where the result is another quantity of that kind
+    // ("momentum" of a momentum spread) in each of its units: it asks for the kind, not by the name.
+    if (named == 1 && !result->names_kind && result->head_noun && !reading.question().set.contains(*result->head_noun) &&
+        std::ranges::none_of(result->twins, [&](std::size_t k) { return reading.words().outputs[k].names_kind; })) {
+        const auto spec = std::ranges::find(reading.capability.outputs, result->symbol, &OutputSpec::symbol);
+        if (spec != reading.capability.outputs.end() && kind_has_word(spec->kind, *first)) return false;
+    }
     const std::string& noun = reading.question().asked_heads.back();
     return std::ranges::none_of(reading.words().inputs, [&](const InputWords& input) {
         return !input.heads.empty() && input.heads.back() == noun;
