@@ -380,4 +380,34 @@ TEST(OwnWordings, ReadTheirCapabilityAndAnswerWhatIsAsked) {
     }
 }
 
+// A ratio asked as an output's whole meaning reads the capability that gives it, whatever the other words
+// name ("clock"); the word of a result's kind alone ("momentum") is not the momentum spread of a box.
+TEST(OwnWordings, ARatioAskedReadsItsCapabilityAndAKindWordAsksNoSpread) {
+    const Json ratio = ask_in_words(registry(), "A moving clock runs at 0.6c. What is v/c?");
+    ASSERT_NE(ratio.find("capability"), nullptr) << write_json(ratio);
+    EXPECT_EQ(ratio.find("capability")->text(), "lorentz_factor");
+    EXPECT_EQ(ratio.find("outcome")->text(), "SOLVED") << write_json(ratio);
+    ASSERT_NE(ratio.find("target"), nullptr);
+    EXPECT_EQ(ratio.find("target")->text(), "beta");
+    const Json* values = ratio.find("answer") != nullptr ? ratio.find("answer")->find("values") : nullptr;
+    ASSERT_TRUE(values != nullptr && values->is_array()) << write_json(ratio);
+    double beta = std::nan("");
+    for (const Json& out : values->items())
+        if (out.is_array() && out.items().size() >= 2 && out.items()[0].text() == "beta") beta = decimal(out.items()[1].text());
+    EXPECT_NEAR(beta, 0.6, 1e-15);
+    for (std::string_view question : {"A particle in a 2 nm box is in level 3. What is its momentum?",
+                                      "An electron in a 0.4 nm box is in level 2. What is its momentum?"}) {
+        SCOPED_TRACE(std::string(question));
+        const Json reply = ask_in_words(registry(), question);
+        ASSERT_NE(reply.find("outcome"), nullptr) << write_json(reply);
+        const Json* target = reply.find("target");
+        EXPECT_FALSE(reply.find("outcome")->text() == "SOLVED" && target != nullptr && target->text() == "dp") << write_json(reply);
+    }
+    // With the particle named, its mass taken: the box's levels, the momentum of the level asked.
+    const Json levels = ask_in_words(registry(), "An electron in a 0.4 nm box is in level 2. What is its momentum?");
+    EXPECT_EQ(levels.find("capability")->text(), "infinite_well_levels") << write_json(levels);
+    ASSERT_NE(levels.find("target"), nullptr);
+    EXPECT_EQ(levels.find("target")->text(), "p");
+}
+
 }  // namespace ask_particles_package_test
