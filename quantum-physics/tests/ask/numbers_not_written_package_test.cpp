@@ -404,7 +404,7 @@ TEST(Labels, ANumberNamingAThingIsNoValueAndAQuantitysNumberIs) {
         {"Kinematics of a two-body decay: M = 1000, m1 = 300, m2 = 200. What is the kinetic energy of product 2?",
          "two_body_decay", R"({"M":1000.0,"m1":300.0,"m2":200.0})", "SOLVED"},
         {"Find the kinetic energy of product 1 for M = 139.57039, m1 = 105.6583755 and m2 = 0.", "two_body_decay",
-         R"({"M":139.57039,"m1":105.6583755,"m2":0.0})", "NEEDS_INPUT"},
+         R"({"M":139.57039,"m1":105.6583755,"m2":0.0})", "SOLVED"},
         {"Particle 1 has mass 2 kg and moves at 3 m/s. What is its de Broglie wavelength?", "de_broglie_wavelength_mv",
          R"({"m":"2 kg","v":"3 m/s"})", "SOLVED"},
         {"Body 2 of mass 3 kg moves at 4 m/s. What is its de Broglie wavelength?", "de_broglie_wavelength_mv",

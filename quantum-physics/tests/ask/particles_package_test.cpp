@@ -278,7 +278,11 @@ TEST(AtomicMassUnit, AMassWrittenInItIsPlacedInKgAndSaidSo) {
          "39.95 Da", "lambda_th", thermal(39.95 * 1.66053906892e-27, 87.0)},
         {"An atom of mass 87 u moves at 1 cm/s. What is its de Broglie wavelength?", "de_broglie_wavelength_mv", 87.0, "87 u",
          "lam", h / (87.0 * 1.66053906892e-27 * 0.01)},
-        {"Give lambda_th for neon atoms (20.18 u) at 30 K.", "thermal_de_broglie_wavelength", 20.18, "20.18 u", nullptr, 0.0},
+        // The symbol asked is the output's; the atoms its mass was written for are what it is of.
+        {"Give lambda_th for neon atoms (20.18 u) at 30 K.", "thermal_de_broglie_wavelength", 20.18, "20.18 u", "lambda_th",
+         thermal(20.18 * 1.66053906892e-27, 30.0)},
+        {"Give lambda_th for argon atoms (39.95 u) at 80 K.", "thermal_de_broglie_wavelength", 39.95, "39.95 u", "lambda_th",
+         thermal(39.95 * 1.66053906892e-27, 80.0)},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(std::string(row.question));
@@ -320,6 +324,90 @@ TEST(AtomicMassUnit, AMassWrittenInItIsPlacedInKgAndSaidSo) {
         EXPECT_EQ(v->text(), row.value) << row.question;
         EXPECT_EQ(reply.find("multiplied"), nullptr) << row.question;
     }
+}
+
+// A question asks by what it states and what it asks, in its own words: a level written as so much higher
+// or lower than its reference in any comparative form, an occupation asked by the capability's name, an
+// output asked by its symbol as people type it with what it is of after it. Each answer is checked against
+// mpmath (k = 1.380649e-23 J/K over e = 1.602176634e-19 C; h = 6.62607015e-34 J s; x = 2.82143937212208,
+// the root of 3(1 - e^-x) = x, for the peak frequency).
+TEST(OwnWordings, ReadTheirCapabilityAndAnswerWhatIsAsked) {
+    const struct {
+        std::string_view question, key, output;
+        std::vector<std::pair<std::string_view, std::string_view>> placed;
+        double answer;
+    } rows[] = {
+        {"A state lies 0.1 eV higher than the chemical potential. What is the Bose-Einstein occupation at 300 K?",
+         "bose_einstein_occupation", "n", {{"E", "0.1 eV"}, {"mu", "0 eV"}}, 0.021342502621476587},
+        {"A mode sits 0.05 eV greater than mu. What is its Bose-Einstein occupation at 500 K?", "bose_einstein_occupation", "n",
+         {{"E", "0.05 eV"}, {"mu", "0 eV"}}, 0.45633452392400132},
+        {"A level 0.05 eV less than \u03bc at 300 K: what is its Fermi-Dirac occupation?", "fermi_dirac_occupation", "f",
+         {{"E", "-0.05 eV"}, {"mu", "0 eV"}}, 0.87370102796200185},
+        {"A level sits 0.1 eV over the Fermi level. Fermi-Dirac occupation at 1000 K?", "fermi_dirac_occupation", "f",
+         {{"E", "0.1 eV"}, {"mu", "0 eV"}}, 0.23858519822728142},
+        {"A level 0.2 eV lower than a Fermi energy of 5 eV at 800 K: what is the Fermi-Dirac occupation?",
+         "fermi_dirac_occupation", "f", {{"E", "4.8 eV"}, {"mu", "5 eV"}}, 0.94790224540286224},
+        {"At 400 K, what is the occupation probability of a level lying 0.15 eV beneath the Fermi level?",
+         "fermi_dirac_occupation", "f", {{"E", "-0.15 eV"}, {"mu", "0 eV"}}, 0.98727894715709295},
+        {"What is \u03bb_th of helium atoms of mass 6.6e-27 kg at 4 K?", "thermal_de_broglie_wavelength", "lambda_th_nm",
+         {{"m", "6.6e-27 kg"}, {"T", "4 K"}}, 0.437847113001611878},
+        {"Find E_F for a conduction-electron density of 8.5e28 m^-3.", "fermi_energy_free_electrons", "E_F",
+         {{"n", "8.5e28 m^-3"}}, 1.12943163362496787e-18},
+        {"A blackbody is at 3000 K. What is nu_max?", "wien_peak", "nu_max", {{"T", "3000 K"}}, 1.76367772729404748e14},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(std::string(row.question));
+        const Json reply = ask_in_words(registry(), row.question);
+        ASSERT_NE(reply.find("capability"), nullptr) << write_json(reply);
+        EXPECT_EQ(reply.find("capability")->text(), row.key);
+        EXPECT_EQ(reply.find("outcome")->text(), "SOLVED") << reply.find("message")->text();
+        const Json* inputs = reply.find("request") != nullptr ? reply.find("request")->find("inputs") : nullptr;
+        ASSERT_NE(inputs, nullptr) << write_json(reply);
+        for (const auto& [input, value] : row.placed) {
+            const Json* v = inputs->find(std::string(input));
+            ASSERT_TRUE(v != nullptr && v->is_string()) << input << ": " << write_json(*inputs);
+            EXPECT_EQ(v->text(), value) << input;
+        }
+        const Json* values = reply.find("answer") != nullptr ? reply.find("answer")->find("values") : nullptr;
+        ASSERT_TRUE(values != nullptr && values->is_array()) << write_json(reply);
+        // The answer is the asked output.
+        ASSERT_NE(reply.find("target"), nullptr) << write_json(reply);
+        EXPECT_EQ(reply.find("target")->text(), row.output);
+        double got = std::nan("");
+        for (const Json& out : values->items())
+            if (out.is_array() && out.items().size() >= 2 && out.items()[0].text() == row.output) got = decimal(out.items()[1].text());
+        EXPECT_NEAR(got, row.answer, 1e-9 * std::fabs(row.answer));
+    }
+}
+
+// A ratio asked as an output's whole meaning reads the capability that gives it, whatever the other words
+// name ("clock"); the word of a result's kind alone ("momentum") is not the momentum spread of a box.
+TEST(OwnWordings, ARatioAskedReadsItsCapabilityAndAKindWordAsksNoSpread) {
+    const Json ratio = ask_in_words(registry(), "A moving clock runs at 0.6c. What is v/c?");
+    ASSERT_NE(ratio.find("capability"), nullptr) << write_json(ratio);
+    EXPECT_EQ(ratio.find("capability")->text(), "lorentz_factor");
+    EXPECT_EQ(ratio.find("outcome")->text(), "SOLVED") << write_json(ratio);
+    ASSERT_NE(ratio.find("target"), nullptr);
+    EXPECT_EQ(ratio.find("target")->text(), "beta");
+    const Json* values = ratio.find("answer") != nullptr ? ratio.find("answer")->find("values") : nullptr;
+    ASSERT_TRUE(values != nullptr && values->is_array()) << write_json(ratio);
+    double beta = std::nan("");
+    for (const Json& out : values->items())
+        if (out.is_array() && out.items().size() >= 2 && out.items()[0].text() == "beta") beta = decimal(out.items()[1].text());
+    EXPECT_NEAR(beta, 0.6, 1e-15);
+    for (std::string_view question : {"A particle in a 2 nm box is in level 3. What is its momentum?",
+                                      "An electron in a 0.4 nm box is in level 2. What is its momentum?"}) {
+        SCOPED_TRACE(std::string(question));
+        const Json reply = ask_in_words(registry(), question);
+        ASSERT_NE(reply.find("outcome"), nullptr) << write_json(reply);
+        const Json* target = reply.find("target");
+        EXPECT_FALSE(reply.find("outcome")->text() == "SOLVED" && target != nullptr && target->text() == "dp") << write_json(reply);
+    }
+    // With the particle named, its mass taken: the box's levels, the momentum of the level asked.
+    const Json levels = ask_in_words(registry(), "An electron in a 0.4 nm box is in level 2. What is its momentum?");
+    EXPECT_EQ(levels.find("capability")->text(), "infinite_well_levels") << write_json(levels);
+    ASSERT_NE(levels.find("target"), nullptr);
+    EXPECT_EQ(levels.find("target")->text(), "p");
 }
 
 }  // namespace ask_particles_package_test

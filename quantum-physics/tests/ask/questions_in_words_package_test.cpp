@@ -173,8 +173,9 @@ const Row kRows[] = {
      R"({"E":"0.1 eV","mu":"0 eV","T":"300 K"})", "NEEDS_INPUT", "a difference from mu is E with mu at 0", std::nullopt,
      nullptr, "does not name a result this capability gives"},
     {"Fermi-Dirac occupation of a state with energy 0.1 eV higher than the chemical potential at T = 300 K",
-     "fermi_dirac_occupation", R"({"T":"300 K"})", "NEEDS_INPUT", "a comparison with than", std::nullopt, nullptr,
-     "1 stated value(s) could not be placed"},
+     "fermi_dirac_occupation", R"({"E":"0.1 eV","mu":"0 eV","T":"300 K"})", "NEEDS_INPUT",
+     "a comparison with than is a difference from mu as 'above' is", std::nullopt, nullptr,
+     "does not name a result this capability gives"},
     {"Fermi-Dirac occupation of a state with E = 0.1 eV above mu at T = 300 K", "fermi_dirac_occupation",
      R"({"T":"300 K"})", "NEEDS_INPUT", "a difference written for a symbol is an expression", std::nullopt, nullptr,
      "E is written as an expression this reader does not read"},
@@ -368,8 +369,9 @@ const Row kRows[] = {
      Reading{"radioactive_dating_age", R"({"T_half":"5.27 yr"})"}, nullptr, "it needs: t"},
     // The words of an input place its value; the words of a value for a case speak for that value alone.
     {"Bose-Einstein occupation of a phonon mode of energy 0.02 eV at 77 K", "bose_einstein_occupation",
-     R"({"E":"0.02 eV","mu":"0.0 J","T":"77 K"})", "NEEDS_INPUT",
-     "the energy, never the chemical potential, which a phonon's case gives, and the temperature"},
+     R"({"E":"0.02 eV","mu":"0.0 J","T":"77 K"})", "SOLVED",
+     "the energy, never the chemical potential, which a phonon's case gives, and the temperature; the occupation "
+     "asked by the capability's name"},
     // "5s" beside no atom is a time; a level a value stands above keeps it out.
     {"A sample of 1000 radioactive atoms has a half-life of 3 s. Find the number N of undecayed atoms after 5s.",
      "radioactive_decay_law", R"({"T_half":"3 s","t":"5 s"})", "NEEDS_INPUT",

@@ -789,6 +789,12 @@ void read_named_particle_masses(ProcedureReading& reading);
 // inputs is a particle's mass (the one particle's, the projectile's or the target's): the particle its
 // results are of ("the wavelength of a neutron"), no result of its own.
 bool names_particle_of_mass_input(const ProcedureReading& reading, std::string_view word);
+// Whether the token is a word of the asked phrase's complement, opened by "of" or "for", in the phrase of a
+// thing that values the reading placed describe: they stand in that phrase or in one that names it again
+// or says what it is of ("lambda_th for neon atoms (20.18 u)", "of helium atoms of mass 4 u"). Such a word
+// says what the result is of, as a particle's name does, no result of its own. Values placed by a
+// preposition ("for n = 2", "at 300 K") describe the question's setting, not the thing.
+bool described_by_values(const ProcedureReading& reading, std::size_t token);
 
 // The value an input's meaning gives for a case the question asserts ("emissivity (1 for a blackbody)" of
 // "a perfect blackbody"; "0 for photons and phonons" of "photons", each thing joined by "and" or "or" a

@@ -140,6 +140,13 @@ bool asks_for_the_capability(const ProcedureReading& reading, const OutputWords*
     if (!specific) return false;
     if (named == 1 && (*first == reading.words().name_head_noun || !reading.words().name_terms.contains(*first)))
         return false;
+    // The one word the word of the result's kind, where the result is another quantity of that kind
+    // ("momentum" of a momentum spread) in each of its units: it asks for the kind, not by the name.
+    if (named == 1 && !result->names_kind && result->head_noun && !reading.question().set.contains(*result->head_noun) &&
+        std::ranges::none_of(result->twins, [&](std::size_t k) { return reading.words().outputs[k].names_kind; })) {
+        const auto spec = std::ranges::find(reading.capability.outputs, result->symbol, &OutputSpec::symbol);
+        if (spec != reading.capability.outputs.end() && kind_has_word(spec->kind, *first)) return false;
+    }
     const std::string& noun = reading.question().asked_heads.back();
     return std::ranges::none_of(reading.words().inputs, [&](const InputWords& input) {
         return !input.heads.empty() && input.heads.back() == noun;
@@ -517,7 +524,9 @@ void read_asked_target(ProcedureReading& reading) {
     if (out == nullptr) return;
     // A result asked by the capability's name and its own head words needs no other word of its own
     // ("Reaction threshold: ..."); asked only of the main result, before any doubt or other way of asking.
-    const auto by_name = [&] { return asked.sides == 0 && asks_for_the_capability(reading, out); };
+    // The sides the result's own meaning names, all of them ("occupation" of a mean occupation), ask for
+    // no other side.
+    const auto by_name = [&] { return (asked.sides == 0 || asked.sides == out->sides) && asks_for_the_capability(reading, out); };
     if (*c.target == reading.capability.primary && by_name()) {
         reading.asked_by = ProcedureReading::AskedBy::name;
         return;
@@ -610,6 +619,15 @@ void read_asked_words(ProcedureReading& reading) {
         symbol_only->asked_words.insert(symbol);
         target = &*symbol_only;
     }
+    // The asked phrase written as one of the capability's symbols of the target, in any form its formula
+    // and textbooks write it ("λ_th", "E_F"), names it whole: the words after it say what it is of.
+    const auto named_by_symbol = [&] {
+        const std::optional<WrittenSymbol>& written = reading.question().asked_symbol;
+        const OutputWords* out = c.target && written ? output_words_of(words, *c.target) : nullptr;
+        if (out == nullptr) return false;
+        const SymbolMatch m = look_up_symbol(words.symbols, *written);
+        return m.kind == SymbolMatch::Kind::output && is_twin_output(*out, static_cast<std::size_t>(out - words.outputs.data()), m.index);
+    }();
     if (target != nullptr) {
         const std::size_t shared = common_word_count(target->target_words, asked);
         // The approximation of the main result, asked as such, is named as the main result is.
@@ -622,7 +640,7 @@ void read_asked_words(ProcedureReading& reading) {
         c.reading_score = static_cast<float>(shared) + (main_named ? 1.5f : 0.0f);
         // The capability's name may share a word with an input ("Fixed target" and the target mass); a
         // share names what it is a share of ("fraction of incident protons"), which is no input asked.
-        for (std::size_t k = 0; k < words.inputs.size() && !asked_by_name_or_share; ++k) {
+        for (std::size_t k = 0; k < words.inputs.size() && !asked_by_name_or_share && !named_by_symbol; ++k) {
             if (common_word_count(words.inputs[k].words, asked) > shared) {
                 c.doubts.push_back(text_of({"the asked quantity is the input ", reading.capability.inputs[k].symbol}));
                 break;
@@ -657,7 +675,7 @@ void read_asked_words(ProcedureReading& reading) {
         const auto spec = std::ranges::find(reading.capability.outputs, *c.target, &OutputSpec::symbol);
         return spec != reading.capability.outputs.end() && text_lower(spec->meaning) == reading.question().asked_ratio;
     };
-    if (reading.asked_by != AskedBy::kind && !ratio_named()) {
+    if (reading.asked_by != AskedBy::kind && !ratio_named() && !named_by_symbol) {
         if (auto doubt = foreign_asked_word(reading.question(), words.base_words,
                                             !approximation.empty() ? approximation : !phrased.empty() ? phrased
                                                                                     : target != nullptr ? target->asked_words : none,
@@ -669,8 +687,15 @@ void read_asked_words(ProcedureReading& reading) {
     }
 
     // The complement's words ("the energy in keV" asks about no keV, "the energy of Be3+" about no Be3+).
+    // Nor do the words of a thing that stated values describe ("lambda_th for neon atoms (20.18 u)").
+    WordSet described;
+    if (!reading.question().asked_complement_pieces.empty())
+        for (std::size_t k = phrase.head_end; k < phrase.complement_end; ++k)
+            if (described_by_values(reading, k))
+                for (std::string& piece : normalized_hyphen_pieces(without_apostrophes(reading.tokens[k].text)))
+                    described.insert(std::move(piece));
     for (const std::string& piece : reading.question().asked_complement_pieces) {
-        if (words.result_words.contains(piece)) continue;
+        if (words.result_words.contains(piece) || described.contains(piece)) continue;
         if (const std::string form = word_form(piece); !form.empty() && words.result_words.contains(form)) continue;
         // A word of the result's own side names it in another form ("being reflected" of a reflection).
         if (target != nullptr && (opposite_sides_of(std::span(&piece, 1)) & target->sides) != 0) continue;

@@ -450,4 +450,29 @@ bool names_particle_of_mass_input(const ProcedureReading& r, std::string_view wo
     });
 }
 
+bool described_by_values(const ProcedureReading& r, std::size_t token) {
+    const NounPhrase& asked = r.question().asked_phrase;
+    // "of" and "for" say what the result is of; "in" may say its unit ("in units of a0").
+    if (token <= asked.head_end || token >= asked.complement_end || r.tokens[token].kind != TokenKind::Word ||
+        !(is_word(r.tokens, asked.head_end, "of") || is_word(r.tokens, asked.head_end, "for")))
+        return false;
+    const SentenceParts& parts = r.question().sentences;
+    const SentencePhrase* named = parts.phrase_at(token);
+    if (named == nullptr) return false;
+    const auto described = static_cast<std::size_t>(named - parts.phrases.data());
+    const std::vector<WrittenValue>& values = r.question().written_values;
+    for (std::size_t v = 0; v < values.size() && v < parts.value_phrase.size(); ++v) {
+        if (!r.used_tokens[values[v].number]) continue;
+        // A few links up at most: the value's own phrase, then what it names again or is of.
+        std::size_t p = parts.value_phrase[v];
+        for (std::size_t step = 0; p != kNoPhrase && step < 3; ++step) {
+            if (p == described) return true;
+            const PhraseLink link = parts.phrases[p].link;
+            if (link != PhraseLink::apposition && link != PhraseLink::owner && link != PhraseLink::joined) break;
+            p = parts.phrases[p].to;
+        }
+    }
+    return false;
+}
+
 }  // namespace vorn

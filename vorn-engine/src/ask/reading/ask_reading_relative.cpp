@@ -11,13 +11,16 @@ namespace vorn {
 
 namespace {
 
-// The side of the level after it that a word after a value puts the value on: 1 above, -1 below, 0 none.
-int side_after_value(const QuestionToken& t) {
-    static constexpr std::string_view kAbove[] = {"above", "over"};
-    static constexpr std::string_view kBelow[] = {"below", "beneath", "under"};
-    if (t.kind != TokenKind::Word) return 0;
-    if (in_word_table(kAbove, t.text)) return 1;
-    return in_word_table(kBelow, t.text) ? -1 : 0;
+// The side of the level after it that the words at k, right after a value, put the value on: 1 above,
+// -1 below, 0 none; and how many words they are. Any word that bounds a quantity from a side compares
+// with the level too, in either form: "above", "under", "higher than", "less than", "greater than". A
+// bound that compares with nothing after it ("at least", "up to") is none.
+std::pair<int, std::size_t> side_after_value(std::span<const QuestionToken> tokens, std::size_t k) {
+    if (tokens[k].kind != TokenKind::Word) return {0, 0};
+    if (tokens[k].text == "beneath") return {-1, 1};
+    const std::optional<ValueBound> bound = bound_at(tokens, k);
+    if (!bound || (bound->words == 2 && !is_word(tokens, k + 1, "than"))) return {0, 0};
+    return {bound->upper ? -1 : 1, bound->words};
 }
 
 // Where the words from k that name the input at `named` end ("the chemical potential", "the Fermi level",
@@ -71,11 +74,11 @@ void read_relative_levels(ProcedureReading& r) {
         if (!w.unit || w.expression || w.percent > 0 || w.after >= r.tokens.size() || r.used_tokens[w.number]) continue;
         // A value written for a symbol ("E = 0.1 eV above mu") is the written assignment's to read.
         if (w.first() > 0 && (r.tokens[w.first() - 1].raw == "=" || r.tokens[w.first() - 1].raw == ":")) continue;
-        const int side = side_after_value(r.tokens[w.after]);
+        const auto [side, side_words] = side_after_value(r.tokens, w.after);
         if (side == 0) continue;
         const std::optional<std::string> unit = unit_text_on_input(r, w, *kind);
         if (!unit) continue;
-        const std::size_t end = end_of_input_named(r, w.after + 1, from, of);
+        const std::size_t end = end_of_input_named(r, w.after + side_words, from, of);
         if (end == 0) continue;
         // The reference's own value written right after its words ("the Fermi energy of 5 eV"): the level
         // lies the difference from it, in its unit.

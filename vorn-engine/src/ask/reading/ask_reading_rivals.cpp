@@ -48,9 +48,12 @@ std::size_t asked_terms_held(const AskedTerms& asked, const OutputWords& output)
 // A capability that takes the same inputs is no rival for a quantity it does not give: where the asked
 // words name this capability's asked output more fully than any output of the rival ("the Lorentz
 // factor" beside a capability of the same mass and speed that gives no factor; "the mean occupation"
-// beside an occupation probability), the question has told the two apart by what it asks.
+// beside an occupation probability), the question has told the two apart by what it asks, by those words
+// or by the capability's name.
 bool asks_what_rival_lacks(const ProcedureReading& reading, const CapabilityWords* rival) {
-    if (rival == nullptr || !reading.candidate.target || reading.asked_by != ProcedureReading::AskedBy::words) return false;
+    if (rival == nullptr || !reading.candidate.target ||
+        (reading.asked_by != ProcedureReading::AskedBy::words && reading.asked_by != ProcedureReading::AskedBy::name))
+        return false;
     const AskedTerms& asked = reading.question().asked_terms;
     const OutputWords* own = output_words_of(reading.words(), *reading.candidate.target);
     if (own == nullptr || asked.terms.empty()) return false;
@@ -97,6 +100,9 @@ void check_foreign_wording(ProcedureReading& reading) {
         if (read(m.token)) continue;
         // The noun right after a value read says what the value is of ("the 656.3 nm line", "the ³P₂ level").
         if (!m.sign && m.token > 0 && read(m.token - 1)) continue;
+        // Nor does a noun of what the asked result is of that stated values describe ("lambda_th for neon
+        // atoms (20.18 u)").
+        if (!m.sign && described_by_values(reading, m.token)) continue;
         if (!m.sign && (share || (kind && m.word == q.asked_terms.key))) continue;
         if (!m.sign && symbol_asked && std::ranges::find(q.asked_heads, m.word) != q.asked_heads.end()) continue;
         if (m.sign && ratio_asked && m.word == "/") continue;

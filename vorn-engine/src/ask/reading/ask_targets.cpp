@@ -183,8 +183,9 @@ std::optional<std::size_t> output_written(const CapabilityWords& words, const As
 // "δp", "delta x", "Delta E") is the symbol that writes it with a "d" ("dx", "dp", "dE").
 std::string written_symbol(const AskedTerms& asked) {
     const std::vector<std::string>& heads = asked.written_heads;
-    // Words beside it name another output ("g_J as an exact fraction").
-    if (heads.empty() || heads.size() > 2 || !asked.qualifiers.empty()) return {};
+    // Words beside it name another output ("g_J as an exact fraction"); those of a complement say what it
+    // is of ("lambda_th for neon atoms").
+    if (heads.empty() || heads.size() > 2 || asked.telling_end > 0) return {};
     const auto letters = [](std::string_view text) {
         return !text.empty() && text.size() <= 2 && std::ranges::all_of(text, [](char c) { return is_ascii_letter(c); });
     };

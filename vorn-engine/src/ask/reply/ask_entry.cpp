@@ -14,6 +14,7 @@
 #include "ask/reading/ask_targets.h"
 #include "ask/words/ask_terms.h"
 #include "ask/words/ask_words.h"
+#include "runtime/text_case.h"
 #include "runtime/text_pieces.h"
 #include "engine/units.h"
 #include "runtime/utf8.h"
@@ -342,6 +343,12 @@ std::vector<std::pair<const ProcedureSpec*, float>> procedures_to_read(const Mod
     if (words.asked_symbol_names_output && (words.asked_symbol->subscripted || words.asked_symbol->text.starts_with("\u221A")))
         for (const CapabilityWords& named : index.reading_words)
             if (look_up_symbol(named.symbols, *words.asked_symbol).kind == SymbolMatch::Kind::output)
+                read_with_best(named.capability, false);
+    // So does a ratio asked as an output's whole meaning ("v/c" of beta).
+    if (!words.asked_ratio.empty())
+        for (const CapabilityWords& named : index.reading_words)
+            if (std::ranges::any_of(named.capability->outputs,
+                                    [&](const OutputSpec& out) { return text_lower(out.meaning) == words.asked_ratio; }))
                 read_with_best(named.capability, false);
     // A pair of levels names the transitions between levels more surely than any word: each is read above
     // the best hit, by as much as its own words score.
