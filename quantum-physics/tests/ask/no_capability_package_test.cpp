@@ -82,6 +82,42 @@ TEST(NoCapabilityAnswers, TheQuantityAskedIsNamedByNone) {
     }
 }
 
+// The asked noun is qualified, right before it, by a word no capability has: the question asks for another
+// quantity of that kind, though a capability gives the kind and takes the values stated. Neighbours whose
+// word before the noun says whose the quantity is, which side of it, how it is, what befell it, or what
+// the question names again, or whose reading takes every value and gives the kind, keep their capability.
+TEST(NoCapabilityAnswers, AKindQualifiedByAWordNoneHasIsNamedByNone) {
+    const struct Row {
+        const char* question;
+        const char* capability;  // nullptr: told that none names the quantity
+    } rows[] = {
+        {"What is the escape velocity from a moon of mass 7.3e22 kg and radius 1.7e6 m?", nullptr},
+        {"A raindrop of 0.05 g falls through still air. What is its terminal velocity?", nullptr},
+        {"What is the Hawking temperature of a black hole of 2e30 kg?", nullptr},
+        {"What is the cyclotron frequency of a proton in a 2 T field?", nullptr},
+        {"Find the plasma frequency of an electron gas with a density of 5e18 m^-3.", nullptr},
+        {"What is the Hall coefficient of sodium with 2.5e28 electrons per m\u00b3?", nullptr},
+        {"A proton sits in a 2 T field. What is its Larmor frequency?", "larmor_precession"},
+        {"What is the Fermi velocity of an electron gas with a density of 5e28 m^-3?", "fermi_energy_free_electrons"},
+        {"A muon moves at 0.6c. What is the muon's kinetic energy?", "relativistic_momentum_energy"},
+        {"An electron sits in a 1 nm box. What is its lowest energy?", "infinite_well_levels"},
+        {"What is the typical thermal wavelength of neon atoms (20.18 u) at 30 K?", "thermal_de_broglie_wavelength"},
+        {"A source emits 6e14 Hz light and recedes at 0.5c. What is the received frequency?", "relativistic_doppler"},
+        {"Two photons of 3 GeV and 5 GeV collide head-on. What is the diphoton mass?", "invariant_mass"},
+        {"A spaceship moves at 0.8c for 2 years of ship time. What is the elapsed Earth time?", "time_dilation"},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.question);
+        const AskReply reply = ask_in_words(registry(), r.question);
+        if (r.capability == nullptr) {
+            expect_told_none(reply, kNoneNames);
+            continue;
+        }
+        EXPECT_EQ(text_member(reply, "capability"), r.capability) << write_json(reply);
+        EXPECT_NE(text_member(reply, "outcome"), "OUT_OF_SCOPE");
+    }
+}
+
 // The quantities coincide with a capability's (a mass and a length give a speed spread; an energy and a
 // length a barrier's): the reply is that capability's reading, never computed, and none of these
 // questions is answered.

@@ -12,6 +12,7 @@
 #include "ask/find/ask_index.h"
 #include "ask/reading/ask_reading.h"
 #include "ask/reading/ask_targets.h"
+#include "ask/words/ask_numbers.h"
 #include "ask/words/ask_terms.h"
 #include "ask/words/ask_words.h"
 #include "runtime/text_case.h"
@@ -276,26 +277,74 @@ bool relates_the_quantities(const AskCandidate& c) {
            (c.needs.empty() && c.unread == 0);
 }
 
+// Whether the word that qualifies the asked noun right before it ("escape" of "the escape speed", "Hawking"
+// of "the Hawking temperature") is a word of no capability: the quantity asked is another one of that kind,
+// which none gives. The noun must head the phrase ("energy sublevels" asks no energy); words that say how
+// the quantity is ("typical", "distinct") stand further out, before the ones that say which it is. Not a
+// word of whose the quantity is ("the muon's"), of which side of it ("lowest"), nor a number ("three").
+bool asks_a_kind_qualified_by_a_word_none_has(const QuestionWords& q, const SearchIndex& index) {
+    const NounPhrase& phrase = q.asked_phrase;
+    if (q.asked_noun.empty() || q.asked_kind_phrase != nullptr || q.asked_symbol || phrase.head_words.size() < 2 ||
+        phrase.head_end < 2 || phrase.head_end > q.tokens.size())
+        return false;
+    const QuestionToken& noun = q.tokens[phrase.head_end - 1];
+    const std::size_t k = phrase.head_end - 2;
+    const QuestionToken& t = q.tokens[k];
+    if (noun.kind != TokenKind::Word || normalize_word(noun.text) != q.asked_noun || t.kind != TokenKind::Word ||
+        t.raw.find('\'') != std::string::npos || t.raw.find("\u2019") != std::string::npos ||
+        number_in_words_at(q.tokens, k) || ordinal_in_words_at(q.tokens, k))
+        return false;
+    // A participle says what befell the quantity ("the received frequency"), no other quantity.
+    if (t.text.size() > 4 && t.text.ends_with("ed")) return false;
+    const std::vector<std::string> pieces = normalized_hyphen_pieces(t.text);
+    // A word that holds another word of the question names what the quantity is of ("the dijet mass" of
+    // two jets), said again.
+    const auto says_what_else_the_question_says = [&](const std::string& w) {
+        return std::ranges::any_of(q.set, [&](const std::string& other) {
+            return other.size() >= 3 && other.size() < w.size() && w.find(other) != std::string::npos;
+        });
+    };
+    return !pieces.empty() && std::ranges::all_of(pieces, [&](const std::string& w) {
+        return utf8_length(w) >= 3 && is_specific_word(w) && opposite_sides_of(std::span(&w, 1)) == 0 &&
+               !says_what_else_the_question_says(w) && !index.capabilities_knowing.contains(w) &&
+               std::ranges::none_of(index.reading_words, [&](const CapabilityWords& cw) { return capability_has_word(index, cw, w); });
+    });
+}
+
 // Whether the question asks, by a noun phrase, for a quantity that no capability names and no reading
 // answers otherwise: no one capability has every word of the asked phrase ("escape speed", "orbital
 // period"); a kind with a dimension is asked, the phrase says a proper name none has, or the question
 // states no value (a kind the model does not know asked of values it states may still be a capability's
 // result in other words); no reading reads the asked result by its words, and the first reading does not
 // name its capability, write its result's symbol or give a result whose head word is the asked noun; and
-// no reading relates the quantities stated and asked (relates_the_quantities).
+// no reading relates the quantities stated and asked (relates_the_quantities). The readings' results and
+// quantities are let be where a word none has qualifies the asked noun
+// (asks_a_kind_qualified_by_a_word_none_has) and no reading computes the kind from every value stated.
 bool asks_a_quantity_none_names(const QuestionWords& words, const SearchIndex& index, std::span<const AskCandidate> candidates,
                                 bool dimension_asked) {
-    // The readings first: most questions some reading reads are let go here, before any word is looked up.
-    if (candidates.empty() || std::ranges::any_of(candidates, reads_result_by_words) ||
-        std::ranges::any_of(candidates, relates_the_quantities))
-        return false;
+    if (candidates.empty()) return false;
     const AskCandidate& top = candidates.front();
     if (top.named || top.target_written) return false;
-    if (top.target && !words.asked_noun.empty()) {
+    // The readings first: most questions some reading reads are let go here, before any word is looked up;
+    // unless the asked noun is qualified by a word no capability has ("escape speed", "Hawking
+    // temperature"): a reading that gives a result of the noun's kind, or takes some values stated by their
+    // kinds, gives another quantity of that kind. One that takes every value stated, needs nothing more and
+    // gives the kind asked computes what the question asks, whatever the word says of it ("Earth time").
+    const bool read = std::ranges::any_of(candidates, reads_result_by_words) || std::ranges::any_of(candidates, relates_the_quantities);
+    const auto head_asked = [&] {
+        if (!top.target || words.asked_noun.empty()) return false;
         const auto found = index.reading_words_by_key.find(top.key);
         const OutputWords* out = found == index.reading_words_by_key.end() ? nullptr
                                                                            : output_words_of(index.reading_words[found->second], *top.target);
-        if (out != nullptr && std::ranges::find(out->heads, words.asked_noun) != out->heads.end()) return false;
+        return out != nullptr && std::ranges::find(out->heads, words.asked_noun) != out->heads.end();
+    };
+    if (read || head_asked()) {
+        if (std::ranges::any_of(candidates, [](const AskCandidate& c) {
+                return c.named || c.target_written ||
+                       (c.needs.empty() && c.unread == 0 && c.asked_kind == AskCandidate::AskedKind::given);
+            }) ||
+            !asks_a_kind_qualified_by_a_word_none_has(words, index))
+            return false;
     }
     const std::vector<std::string> asked = asked_quantity_words(words);
     if (asked.empty() || std::ranges::any_of(index.reading_words, [&](const CapabilityWords& cw) {
