@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <span>
 #include <string>
 
 #include "ask/reading/ask_reading.h"
@@ -35,6 +36,26 @@ void expect_told_none(const AskReply& reply, std::string_view reason = kNoneGive
     ASSERT_NE(alternatives, nullptr);
     EXPECT_TRUE(alternatives->is_array() && !alternatives->items().empty());
     EXPECT_EQ(reply.find("answer"), nullptr);
+}
+
+// A question and the capability that reads it; none where the reply must say that no capability gives the
+// quantity it names.
+struct NamedRow {
+    const char* question;
+    const char* capability;
+};
+
+void expect_named_by_none_or_read(std::span<const NamedRow> rows) {
+    for (const NamedRow& r : rows) {
+        SCOPED_TRACE(r.question);
+        const AskReply reply = ask_in_words(registry(), r.question);
+        if (r.capability == nullptr) {
+            expect_told_none(reply, kNoneNames);
+            continue;
+        }
+        EXPECT_EQ(text_member(reply, "capability"), r.capability) << write_json(reply);
+        EXPECT_NE(text_member(reply, "outcome"), "OUT_OF_SCOPE");
+    }
 }
 
 // The kind asked is one no capability gives from the kinds stated: a length from a speed and a field, a
@@ -87,10 +108,7 @@ TEST(NoCapabilityAnswers, TheQuantityAskedIsNamedByNone) {
 // word before the noun says whose the quantity is, which side of it, how it is, what befell it, or what
 // the question names again, or whose reading takes every value and gives the kind, keep their capability.
 TEST(NoCapabilityAnswers, AKindQualifiedByAWordNoneHasIsNamedByNone) {
-    const struct Row {
-        const char* question;
-        const char* capability;  // nullptr: told that none names the quantity
-    } rows[] = {
+    const NamedRow rows[] = {
         {"What is the escape velocity from a moon of mass 7.3e22 kg and radius 1.7e6 m?", nullptr},
         {"A raindrop of 0.05 g falls through still air. What is its terminal velocity?", nullptr},
         {"What is the Hawking temperature of a black hole of 2e30 kg?", nullptr},
@@ -106,16 +124,19 @@ TEST(NoCapabilityAnswers, AKindQualifiedByAWordNoneHasIsNamedByNone) {
         {"Two photons of 3 GeV and 5 GeV collide head-on. What is the diphoton mass?", "invariant_mass"},
         {"A spaceship moves at 0.8c for 2 years of ship time. What is the elapsed Earth time?", "time_dilation"},
     };
-    for (const Row& r : rows) {
-        SCOPED_TRACE(r.question);
-        const AskReply reply = ask_in_words(registry(), r.question);
-        if (r.capability == nullptr) {
-            expect_told_none(reply, kNoneNames);
-            continue;
-        }
-        EXPECT_EQ(text_member(reply, "capability"), r.capability) << write_json(reply);
-        EXPECT_NE(text_member(reply, "outcome"), "OUT_OF_SCOPE");
-    }
+    expect_named_by_none_or_read(rows);
+}
+
+// The asked noun is itself a word no capability has, of a kind that no reading gives: values that fit a
+// capability's inputs by their kinds (a speed and a time) compute no quantity of that kind. The same
+// values asked for a time, which that capability gives, keep it.
+TEST(NoCapabilityAnswers, AKindNoReadingGivesAskedByANounNoneHas) {
+    const NamedRow rows[] = {
+        {"A bus speeds up from rest to 15 m/s in 10 s. What is its acceleration?", nullptr},
+        {"A clock moves at 0.6c for 10 s of its own time. How long does that last in the lab?", "time_dilation"},
+        {"A rocket moves at 0.8c for 6 s of ship time. What is the dilated time?", "time_dilation"},
+    };
+    expect_named_by_none_or_read(rows);
 }
 
 // The quantities coincide with a capability's (a mass and a length give a speed spread; an energy and a

@@ -277,6 +277,12 @@ bool relates_the_quantities(const AskCandidate& c) {
            (c.needs.empty() && c.unread == 0);
 }
 
+// Whether no capability has the word among its words, by the index's words of names and results first.
+bool no_capability_has(const SearchIndex& index, const std::string& w) {
+    return !index.capabilities_knowing.contains(w) &&
+           std::ranges::none_of(index.reading_words, [&](const CapabilityWords& cw) { return capability_has_word(index, cw, w); });
+}
+
 // Whether the word that qualifies the asked noun right before it ("escape" of "the escape speed", "Hawking"
 // of "the Hawking temperature") is a word of no capability: the quantity asked is another one of that kind,
 // which none gives. The noun must head the phrase ("energy sublevels" asks no energy); words that say how
@@ -306,9 +312,18 @@ bool asks_a_kind_qualified_by_a_word_none_has(const QuestionWords& q, const Sear
     };
     return !pieces.empty() && std::ranges::all_of(pieces, [&](const std::string& w) {
         return utf8_length(w) >= 3 && is_specific_word(w) && opposite_sides_of(std::span(&w, 1)) == 0 &&
-               !says_what_else_the_question_says(w) && !index.capabilities_knowing.contains(w) &&
-               std::ranges::none_of(index.reading_words, [&](const CapabilityWords& cw) { return capability_has_word(index, cw, w); });
+               !says_what_else_the_question_says(w) && no_capability_has(index, w);
     });
+}
+
+// Whether the asked noun is a word no capability has, of a kind with a dimension that no reading gives
+// ("What force ...", "its acceleration"): the values stated fitting a capability's inputs by their kinds
+// compute no quantity of that kind.
+bool asks_a_kind_none_gives_by_a_noun_none_has(const QuestionWords& q, const SearchIndex& index,
+                                               std::span<const AskCandidate> candidates, bool dimension_asked) {
+    return dimension_asked && !q.asked_noun.empty() && q.asked_kind_phrase == nullptr && !q.asked_symbol &&
+           std::ranges::all_of(candidates, [](const AskCandidate& c) { return c.asked_kind == AskCandidate::AskedKind::not_given; }) &&
+           utf8_length(q.asked_noun) >= 3 && is_specific_word(q.asked_noun) && no_capability_has(index, q.asked_noun);
 }
 
 // Whether the question asks, by a noun phrase, for a quantity that no capability names and no reading
@@ -330,6 +345,7 @@ bool asks_a_quantity_none_names(const QuestionWords& words, const SearchIndex& i
     // temperature"): a reading that gives a result of the noun's kind, or takes some values stated by their
     // kinds, gives another quantity of that kind. One that takes every value stated, needs nothing more and
     // gives the kind asked computes what the question asks, whatever the word says of it ("Earth time").
+    // So too where the asked noun is such a word, of a kind no reading gives ("What force ...").
     const bool read = std::ranges::any_of(candidates, reads_result_by_words) || std::ranges::any_of(candidates, relates_the_quantities);
     const auto head_asked = [&] {
         if (!top.target || words.asked_noun.empty()) return false;
@@ -343,7 +359,8 @@ bool asks_a_quantity_none_names(const QuestionWords& words, const SearchIndex& i
                 return c.named || c.target_written ||
                        (c.needs.empty() && c.unread == 0 && c.asked_kind == AskCandidate::AskedKind::given);
             }) ||
-            !asks_a_kind_qualified_by_a_word_none_has(words, index))
+            (!asks_a_kind_qualified_by_a_word_none_has(words, index) &&
+             !asks_a_kind_none_gives_by_a_noun_none_has(words, index, candidates, dimension_asked)))
             return false;
     }
     const std::vector<std::string> asked = asked_quantity_words(words);
