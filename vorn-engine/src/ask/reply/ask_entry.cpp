@@ -334,7 +334,8 @@ bool asks_a_kind_none_gives_by_a_noun_none_has(const QuestionWords& q, const Sea
 // name its capability, write its result's symbol or give a result whose head word is the asked noun; and
 // no reading relates the quantities stated and asked (relates_the_quantities). The readings' results and
 // quantities are let be where a word none has qualifies the asked noun
-// (asks_a_kind_qualified_by_a_word_none_has) and no reading computes the kind from every value stated.
+// (asks_a_kind_qualified_by_a_word_none_has), or is the asked noun, of a kind none gives
+// (asks_a_kind_none_gives_by_a_noun_none_has), and no reading computes the kind from every value stated.
 bool asks_a_quantity_none_names(const QuestionWords& words, const SearchIndex& index, std::span<const AskCandidate> candidates,
                                 bool dimension_asked) {
     if (candidates.empty()) return false;
