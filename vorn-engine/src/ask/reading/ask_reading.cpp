@@ -771,7 +771,7 @@ const std::array<ReadingStepUse, 34> reading_steps = {
     StepUse(read_asked_target, "read_asked_target").read(part_notation).add(part_asked | part_doubts | part_tokens),
     StepUse(check_foreign_wording, "check_foreign_wording").read(part_asked).read_whole(part_tokens).add(part_doubts),
     StepUse(check_same_input_rivals, "check_same_input_rivals").read(part_asked | part_notation).add(part_doubts),
-    StepUse(read_asked_words, "read_asked_words").read_whole(part_asked | part_tokens).read(part_notation)
+    StepUse(read_asked_words, "read_asked_words").read_whole(part_asked | part_tokens).read(part_notation | part_assembled)
         .add(part_score | part_doubts),
     // Last: a result asked by the capability's name is of the kind asked, whatever its noun.
     StepUse(read_kind_fit, "read_kind_fit").read(part_assembled | part_asked)
