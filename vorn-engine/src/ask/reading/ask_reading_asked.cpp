@@ -1,6 +1,7 @@
 // The steps of a procedure reading that read what the question asks for.
 #include <algorithm>
 #include <array>
+#include <utility>
 
 #include "ask/words/ask_clauses.h"
 #include "ask/reading/ask_reading.h"
@@ -615,7 +616,17 @@ void read_asked_words(ProcedureReading& reading) {
     const bool asked_by_name_or_share = reading.asked_by == AskedBy::name || reading.asked_by == AskedBy::share_of_side;
     // A symbol written without a word ("√s"), or a mean written as the output's meaning writes it ("<r>"),
     // says it as surely as a notation does.
-    const bool written_mean = c.target_written && !reading.question().asked_mean.empty();
+    // One written with a unit after it ("<r> in m") asks for that unit, which the reading does not take
+    // from a mean: it stays unsure.
+    const auto unit_after_mean = [&] {
+        for (std::size_t k = 0; k + 1 < reading.tokens.size(); ++k)
+            if ((reading.tokens[k].raw == ">" || reading.tokens[k].raw == "\u27E9") && is_word(reading.tokens[k + 1], "in") &&
+                k + 2 < reading.tokens.size() && reading.tokens[k + 2].kind == TokenKind::Word &&
+                !is_stop_word(reading.tokens[k + 2].text))
+                return true;
+        return false;
+    };
+    const bool written_mean = c.target_written && !reading.question().asked_mean.empty() && !unit_after_mean();
     if (phrase.head_words.empty() && !reading.named_by_notation && !(c.target_written && reading.question().asked_symbol) &&
         !written_mean)
         c.doubts.emplace_back("the question does not say which quantity it asks for");
@@ -709,10 +720,11 @@ void read_asked_words(ProcedureReading& reading) {
         return false;
     };
     if (!reading.question().asked_complement_pieces.empty() && says_an_event()) return;
+    bool named_thing = false;
     for (const std::string& piece : reading.question().asked_complement_pieces) {
         // A thing the capability is named for ("the particle found between ..." of finding a particle) is
-        // what the result is of, and the words after it say more of that thing.
-        if (words.name_terms.contains(piece)) return;
+        // what the result is of, and the word right after it says more of that thing.
+        if (std::exchange(named_thing, words.name_terms.contains(piece))) continue;
         if (words.result_words.contains(piece)) continue;
         if (const std::string form = word_form(piece); !form.empty() && words.result_words.contains(form)) continue;
         // A word of the result's own side names it in another form ("being reflected" of a reflection).

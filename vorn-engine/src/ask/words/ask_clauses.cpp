@@ -23,7 +23,7 @@ constexpr std::string_view kClauseJoiners[] = {"and", "then", "also", "please", 
 bool opens_clause_at(std::span<const QuestionToken> tokens, std::size_t k) {
     if (k == 0) return true;
     const QuestionToken& before = tokens[k - 1];
-    return is_mark(before, ".?!;:,(") || (before.kind == TokenKind::Word && in_word_table(kClauseJoiners, before.text));
+    return is_mark(before, ".?!;:,()") || (before.kind == TokenKind::Word && in_word_table(kClauseJoiners, before.text));
 }
 
 // A question verb that is a noun as well, where it opens no clause, is that noun ("a state 0.1 eV below
