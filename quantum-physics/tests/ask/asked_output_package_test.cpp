@@ -335,12 +335,11 @@ TEST(AskedOutputOfTheModel, TheQuantityACapabilityIsNamedForIsItsOneOutputOfThat
          "E1_eV", "NEEDS_INPUT", none},
     };
     for (const Row& r : rows) {
+        const Reading reading{r.question, r.capability, r.target, r.outcome};
+        expect_readings(std::span(&reading, 1));
+        if (std::isnan(r.value)) continue;
         SCOPED_TRACE(r.question);
         const AskReply reply = ask_in_words(registry(), r.question);
-        EXPECT_EQ(text_member(reply, "capability"), r.capability) << write_json(reply);
-        EXPECT_EQ(text_member(reply, "target"), r.target) << write_json(reply);
-        EXPECT_EQ(text_member(reply, "outcome"), r.outcome) << write_json(reply);
-        if (std::isnan(r.value)) continue;
         ASSERT_NE(reply.find("answer"), nullptr) << write_json(reply);
         // The reply shows 12 significant digits.
         EXPECT_NEAR(number_or_nan(*reply.find("answer")->find("value")), r.value, 5e-12 * r.value);

@@ -577,7 +577,13 @@ void read_asked_target(ProcedureReading& reading) {
         if (!noun || std::ranges::find(out->heads, *noun) == out->heads.end()) return false;
         // Said in a form of its word family ("occupancy") as well.
         const WordSet& said = reading.question().set;
-        if (!said.contains(*noun) && std::ranges::none_of(said, [&](const std::string& w) { return word_form(w) == *noun; }))
+        const auto says = [&](const std::string& word) {
+            return said.contains(word) || std::ranges::any_of(said, [&](const std::string& w) { return word_form(w) == word; });
+        };
+        // So are the other words of the name its meaning has ("kinetic" of a kinetic energy).
+        if (!says(*noun) || std::ranges::any_of(out->heads, [&](const std::string& h) {
+                return h != *noun && reading.words().name_terms.contains(h) && !says(h);
+            }))
             return false;
         // Another output that holds it is another kind of that quantity ("energy of level n" beside the
         // "ground-state energy"); one that restates this one in another unit says no word of it.
