@@ -6,6 +6,8 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cmath>
+#include <limits>
 #include <optional>
 #include <span>
 #include <string>
@@ -296,6 +298,52 @@ TEST(AskedOutputOfTheModel, WordsBesideTheHeadTellOutputsApart) {
          "finite_square_well", "n_bound", "SOLVED"},
     };
     expect_readings(rows);
+}
+
+// The quantity a capability is named for ("occupation"), asked in any form of its word ("occupancy",
+// "occupation number", "how occupied"), is the one output that holds it, whatever other words its meaning
+// has ("mean", "probability"): answered, the value as mpmath gives it from the placed level difference.
+// A modified head that another output shares ("ground-state energy" beside "energy of level n"), or a
+// quantity the capability is not named for ("mean photon energy"), keeps its doubt; and "a state" with a
+// value after it is a noun, never the verb that opens what is asked.
+TEST(AskedOutputOfTheModel, TheQuantityACapabilityIsNamedForIsItsOneOutputOfThatWord) {
+    struct Row {
+        const char* question;
+        const char* capability;
+        const char* target;
+        const char* outcome;
+        double value;  // NaN where nothing is answered
+    };
+    const double none = std::numeric_limits<double>::quiet_NaN();
+    // f = 1/(e^x + 1), n = 1/(e^x - 1), x = (E - mu)/kT with k = 8.617333262...e-5 eV/K (mpmath, 30 digits).
+    const Row rows[] = {
+        {"A level lies 20 meV under the chemical potential. Find its Fermi-Dirac occupation at 77 K.",
+         "fermi_dirac_occupation", "f", "SOLVED", 0.953209768958164570520},
+        {"What is the occupancy of a level 0.05 eV above the Fermi energy at 400 K?", "fermi_dirac_occupation", "f",
+         "SOLVED", 0.189914663320561818634},
+        {"What is the occupancy of a state of energy 3.2 eV if the Fermi energy is 3 eV and T = 800 K?",
+         "fermi_dirac_occupation", "f", "SOLVED", 0.0520977545971377565650},
+        {"How occupied is a state 0.1 eV above mu at 600 K for fermions?", "fermi_dirac_occupation", "f", "SOLVED",
+         0.126298972037998154449},
+        {"A boson mode lies 1 meV above the chemical potential at 3 K. Find its occupation number.",
+         "bose_einstein_occupation", "n", "SOLVED", 0.0213425026214765873122},
+        // Without Fermi, Dirac or bosons the occupation may be either capability's.
+        {"Find the occupation of a level 30 meV below the chemical potential at 250 K.", "fermi_dirac_occupation", "f",
+         "NEEDS_INPUT", none},
+        {"What is the photon energy in a cavity at 5000 K?", "photon_gas", "mean_E_eV", "NEEDS_INPUT", none},
+        {"Particle in a box: m = 9.11e-31 kg, L = 0.3 nm. What is the energy of the n = 3 state?", "infinite_well_levels",
+         "E1_eV", "NEEDS_INPUT", none},
+    };
+    for (const Row& r : rows) {
+        const Reading reading{r.question, r.capability, r.target, r.outcome};
+        expect_readings(std::span(&reading, 1));
+        if (std::isnan(r.value)) continue;
+        SCOPED_TRACE(r.question);
+        const AskReply reply = ask_in_words(registry(), r.question);
+        ASSERT_NE(reply.find("answer"), nullptr) << write_json(reply);
+        // The reply shows 12 significant digits.
+        EXPECT_NEAR(number_or_nan(*reply.find("answer")->find("value")), r.value, 5e-12 * r.value);
+    }
 }
 
 // A question whose asked quantity no output of the capability is is not answered, and the doubt says

@@ -160,7 +160,7 @@ const Row kRows[] = {
     {"An electron moves with v/c = 0.8. What is its Lorentz factor?", "lorentz_factor", "{}", "NEEDS_INPUT",
      "a ratio to c is no speed and no c", std::nullopt, nullptr, "1 stated value(s) could not be placed"},
     {"What is the occupation probability of a state with E = 0.2 eV, mu = 0.1 eV and T = 300 K?",
-     "fermi_dirac_occupation", R"({"E":"0.2 eV","mu":"0.1 eV","T":"300 K"})", "NEEDS_INPUT",
+     "fermi_dirac_occupation", R"({"E":"0.2 eV","mu":"0.1 eV","T":"300 K"})", "SOLVED",
      "symbols written alone read their values"},
     {"Bohr energy level of hydrogen, n: 3", "bohr_energy_level", R"({"Z":1,"n":3.0})", "SOLVED",
      "a symbol with a colon"},
@@ -170,8 +170,8 @@ const Row kRows[] = {
     // written from the level it is measured from, where the result takes their difference only, is placed
     // with that level at 0 (the question here asks for no result).
     {"Fermi-Dirac occupation of a state 0.1 eV above the chemical potential at T = 300 K", "fermi_dirac_occupation",
-     R"({"E":"0.1 eV","mu":"0 eV","T":"300 K"})", "NEEDS_INPUT", "a difference from mu is E with mu at 0", std::nullopt,
-     nullptr, "does not name a result this capability gives"},
+     R"({"E":"0.1 eV","mu":"0 eV","T":"300 K"})", "SOLVED", "a difference from mu is E with mu at 0, said on the card",
+     std::nullopt, nullptr, "mu: 0 eV, E being '0.1 eV above the chemical potential'"},
     {"Fermi-Dirac occupation of a state with energy 0.1 eV higher than the chemical potential at T = 300 K",
      "fermi_dirac_occupation", R"({"E":"0.1 eV","mu":"0 eV","T":"300 K"})", "NEEDS_INPUT",
      "a comparison with than is a difference from mu as 'above' is", std::nullopt, nullptr,
@@ -229,7 +229,7 @@ const Row kRows[] = {
     {"A photon of wavelength 600 nm - 100 nm: what is its energy?", "photon_energy", "{}", "NEEDS_INPUT",
      "in running text as well", std::nullopt, nullptr, "1 stated value(s) could not be placed"},
     {"Fermi-Dirac occupation of a state with E = -0.1 eV, mu = 0 eV and T = 300 K", "fermi_dirac_occupation",
-     R"({"E":"-0.1 eV","mu":"0 eV","T":"300 K"})", "NEEDS_INPUT", "a minus sign in front of a number is its own"},
+     R"({"E":"-0.1 eV","mu":"0 eV","T":"300 K"})", "SOLVED", "a minus sign in front of a number is its own"},
     {"A photon of wavelength 2.5\u00D710^-7 m hits a metal of work function 2 eV. What is the kinetic energy of the "
      "electrons?",
      "photoelectric_effect", R"({"lam":"2.5e-7 m","W":"2 eV"})", "NEEDS_INPUT", "a power of ten is no expression"},
@@ -289,7 +289,7 @@ const Row kRows[] = {
     {"Coherent state: alpha = 1e-3, n = 2", "coherent_state_photon_statistics", R"({"alpha":0.001,"n":2})",
      "SOLVED", "an exponent stays a number, the worked question's slot of a whole number taking it"},
     {"Coherent state: alpha = 3/5, n = 2", "coherent_state_photon_statistics", R"({"alpha":"3/5","n":2.0})",
-     "NEEDS_INPUT", "a fraction stays one number"},
+     "SOLVED", "a fraction stays one number"},
     {"A muon moves at 3/5 c. What is its Lorentz factor?", "lorentz_factor", R"({"v":"0.6 c"})", "SOLVED",
      "a fraction of c stays a speed"},
     {"Photon energy from wavelength: lam = 2\u00D710^-10 m", "photon_energy", R"({"lam":"2e-10 m"})", "SOLVED",
@@ -429,7 +429,7 @@ const Row kRows[] = {
      "{\"T\":\"-100 \u00B0C\"}", "SOLVED", "minus after 'at' is the temperature's sign", std::nullopt,
      "minus"},
     {"Fermi-Dirac occupation of a state with E = negative 0.1 eV, mu = 0 eV and T = 300 K", "fermi_dirac_occupation",
-     R"({"E":"-0.1 eV","mu":"0 eV","T":"300 K"})", "NEEDS_INPUT", "negative before a quantity"},
+     R"({"E":"-0.1 eV","mu":"0 eV","T":"300 K"})", "SOLVED", "negative before a quantity"},
     // A number before a unit the program does not read is no count and no fraction, and the doubt names the
     // unit; a unit of the table written by its name is read.
     {"A quantum harmonic oscillator has mass 4 u and angular frequency 3e14 rad/s. What are its energy levels?",
@@ -510,8 +510,8 @@ const Row kRows[] = {
      "the same in angle brackets", std::nullopt, nullptr, "\u27E8n\u27E9 is the mean of n, not n"},
     {"Coherent state: |\u03b1|^2 = 9, n = 5", "coherent_state_photon_statistics", R"({"n":5.0})", "NEEDS_INPUT",
      "the other value is still read", std::nullopt, nullptr, "|\u03b1|^2 is the square of alpha, not alpha"},
-    {"Coherent state: \u03b1 = 3, n = 5", "coherent_state_photon_statistics", R"({"alpha":3.0,"n":5.0})", "NEEDS_INPUT",
-     "alpha itself is placed (the question asks for no quantity)"},
+    {"Coherent state: \u03b1 = 3, n = 5", "coherent_state_photon_statistics", R"({"alpha":3.0,"n":5.0})", "SOLVED",
+     "alpha itself is placed (the capability named asks its main result)"},
     // The words of a value are its own, and a letter written with a value is a symbol.
     {"Debye heat capacity at 12 K with \u0398 = 390 K", "debye_heat_capacity", R"({"T":"12 K","theta_D":"390 K"})",
      "SOLVED",

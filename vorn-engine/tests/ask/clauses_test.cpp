@@ -37,7 +37,9 @@ TEST(AskedClause, FromTheLastQuestionVerbToTheEndOfItsSentence) {
         {"energy. find", 2, 3, "a verb as the last token"},
         {"WHAT IS THE ENERGY", 0, 4, "capitals"},
         {"What's the energy?", 0, 3, "a contraction is no verb"},
-        {"Give the state of the qubit.", 2, 6, "state is a question verb"},
+        {"Give the state of the qubit.", 0, 6, "state after an article is a noun: give is the verb"},
+        {"Now state the energy of the level.", 1, 7, "state after a word that opens a clause is the verb"},
+        {"(b) Estimate the energy of the level.", 3, 9, "so is one after a closing bracket"},
         {"", 0, 0, "no tokens"},
     };
     for (const auto& r : rows) {
@@ -102,8 +104,13 @@ TEST(AskedWords, HeadOfThePhraseTheQuestionAsks) {
     } rows[] = {
         {"A 3 kg object moves at 4 m/s. What is its kinetic energy?", {"kinetic", "energy"}, "after the verb"},
         {"What is the energy? Find the wavelength.", {"wavelength"}, "the last verb"},
-        {"Give the state of the qubit.", {"of", "the", "qubit"}, "state is the last verb"},
-        {"What is the energy of the ground state?", {}, "state is the last verb and ends the question"},
+        {"Give the state of the qubit.", {"state"}, "state after an article is a noun: give asks"},
+        {"What is the energy of the ground state?", {"energy"}, "a state after its adjective is a noun"},
+        {"State the energy of the level.", {"energy"}, "state opening the question asks"},
+        {"The level is known. Now state its energy.", {"energy"}, "state after 'now' opens a clause"},
+        {"Find the occupation of a state 0.02 eV below the Fermi level.", {"occupation"}, "a state with a value is a noun"},
+        {"What is the occupancy of a state with energy 5.1 eV?", {"occupancy"}, "so is a state with a quantity"},
+        {"Give a rough estimate of the energy.", {"rough", "estimate"}, "an estimate after an article is a noun"},
         {"What's the energy?", {"whats", "the", "energy"}, "no verb, no statement opener"},
         {"Is the photon energy 2 eV?", {}, "a statement opener"},
         {"Suppose an electron moves at 2e6 m/s.", {}, "a statement opener"},

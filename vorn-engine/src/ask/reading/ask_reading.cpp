@@ -772,8 +772,8 @@ const std::array<ReadingStepUse, 34> reading_steps = {
     StepUse(check_foreign_wording, "check_foreign_wording").read(part_asked | part_sentences).read_whole(part_tokens)
         .add(part_doubts),
     StepUse(check_same_input_rivals, "check_same_input_rivals").read(part_asked | part_notation).add(part_doubts),
-    StepUse(read_asked_words, "read_asked_words").read_whole(part_asked | part_tokens).read(part_notation | part_sentences)
-        .add(part_score | part_doubts | part_asked),
+    StepUse(read_asked_words, "read_asked_words").read_whole(part_asked | part_tokens)
+        .read(part_notation | part_sentences | part_assembled).add(part_score | part_doubts | part_asked),
     // Last: a result asked by the capability's name is of the kind asked, whatever its noun.
     StepUse(read_kind_fit, "read_kind_fit").read(part_assembled | part_asked)
         .read_whole(part_tokens | part_inputs | part_origins | part_unread).replace(part_kinds),

@@ -17,6 +17,22 @@ bool is_question_verb(const QuestionToken& t) {
     return t.kind == TokenKind::Word && in_word_table(question_verbs, t.text);
 }
 
+// Words after which a word opens a clause of its own.
+constexpr std::string_view kClauseJoiners[] = {"and", "then", "also", "please", "now", "so", "to"};
+
+bool opens_clause_at(std::span<const QuestionToken> tokens, std::size_t k) {
+    if (k == 0) return true;
+    const QuestionToken& before = tokens[k - 1];
+    return is_mark(before, ".?!;:,()") || (before.kind == TokenKind::Word && in_word_table(kClauseJoiners, before.text));
+}
+
+// A question verb that is a noun as well, where it opens no clause, is that noun ("a state 0.1 eV below
+// the Fermi level", "a rough estimate"): no verb of the question.
+bool is_noun_there(std::span<const QuestionToken> tokens, std::size_t k) {
+    static constexpr std::string_view kNounVerbs[] = {"state", "estimate"};
+    return in_word_table(kNounVerbs, tokens[k].text) && !opens_clause_at(tokens, k);
+}
+
 // Without a question verb, the sentence that ends in the last "?" asks ("..., m = 9.109e-31 kg.
 // Probability of reflection?", "... lit by 280 nm UV: stopping voltage?"): it starts after the mark that
 // ends what comes before it. 0 where no "?" is written.
@@ -39,7 +55,7 @@ std::pair<std::size_t, std::size_t> asked_quantity_clause(std::span<const Questi
     if (tokens.empty()) return {0, 0};
     std::optional<std::size_t> verb;
     for (std::size_t p = 0; p < tokens.size(); ++p)
-        if (is_question_verb(tokens[p])) verb = p;
+        if (is_question_verb(tokens[p]) && !is_noun_there(tokens, p)) verb = p;
     const std::size_t start = verb ? *verb : asking_sentence_start(tokens);
     std::size_t end = start + 1;
     while (end < tokens.size() && !is_mark(tokens[end], ".?!;")) ++end;
@@ -47,15 +63,8 @@ std::pair<std::size_t, std::size_t> asked_quantity_clause(std::span<const Questi
 }
 
 std::pair<std::size_t, std::size_t> asked_kind_clause(std::span<const QuestionToken> tokens) {
-    // Question verbs that are nouns as well, and the words after which such a word opens a clause.
-    static constexpr std::string_view kNounVerbs[] = {"state", "estimate"};
-    static constexpr std::string_view kClauseJoiners[] = {"and", "then", "also", "please", "now", "so", "to"};
-    const auto opens_clause = [&](std::size_t k) {
-        if (k == 0) return true;
-        const QuestionToken& before = tokens[k - 1];
-        return is_mark(before, ".?!;:,(") || (before.kind == TokenKind::Word && in_word_table(kClauseJoiners, before.text));
-    };
-    const auto noun_there = [&](std::size_t k) { return in_word_table(kNounVerbs, tokens[k].text) && !opens_clause(k); };
+    const auto opens_clause = [&](std::size_t k) { return opens_clause_at(tokens, k); };
+    const auto noun_there = [&](std::size_t k) { return is_noun_there(tokens, k); };
     // "which" after a noun or a preposition of one opens a relative clause ("the potential which stops
     // them", "the temperature at which"), not a question.
     const auto relative_there = [&](std::size_t k) {
@@ -106,6 +115,9 @@ NounPhrase noun_phrase_words(std::span<const QuestionToken> tokens, std::size_t 
             // A symbol written with its value ("interval for Δt = 5 s") is a given, not what the result is of.
             if (t.kind != TokenKind::Word || value_written_with(tokens, p)) break;
             std::string w = without_apostrophes(t.text);
+            // "being" after what the result is of opens what happens to it ("of the particle being found"),
+            // no more of what it is of; before it, it leads to the side asked ("of being reflected").
+            if (w == "being" && !phrase.complement_words.empty()) break;
             if (in_word_table(complement_fillers, w)) continue;
             if (in_word_table(phrase_breaks, w) || says_share(w)) break;
             phrase.complement_words.push_back(std::move(w));
