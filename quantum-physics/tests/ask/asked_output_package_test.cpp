@@ -346,6 +346,60 @@ TEST(AskedOutputOfTheModel, TheQuantityACapabilityIsNamedForIsItsOneOutputOfThat
     }
 }
 
+// A state is what a quantum result is of: the words that say which one ("a single-particle state", "its
+// n = 2 quantum state", "a coherent state") are no thing the question asks about besides, nor a word the
+// capability lacks. A word the capability does give in several outputs ("probability", "energy") is its
+// word where the question does not tell them apart; and a word the question is already doubted for is
+// doubted once. "stated" is no state, and keeps its doubt.
+TEST(AskedOutputOfTheModel, TheWordsOfAStateNameNothingElseAsked) {
+    struct Row {
+        const char* question;
+        const char* capability;
+        const char* target;
+        const char* outcome;
+        std::vector<std::string> unsaid;  // doubts the message must not hold
+        const char* said;    // one it must hold, or nullptr
+        double value;        // NaN where nothing is answered
+    };
+    const double none = std::numeric_limits<double>::quiet_NaN();
+    // f = 1/(e^x + 1), x = (E - mu)/kT with k = 1.380649e-23/1.602176634e-19 eV/K (mpmath, 30 digits).
+    const Row rows[] = {
+        {"What is the probability of a single-particle state being occupied at 300 K if its energy is 0.05 eV above the "
+         "chemical potential?",
+         "fermi_dirac_occupation", "f", "SOLVED", {"'single'", "'particle'"}, nullptr, 0.126298972037998154449},
+        {"For fermions at 300 K, what is the probability of single-particle states 0.04 eV below the chemical potential "
+         "being occupied?",
+         "fermi_dirac_occupation", "f", "SOLVED", {"'single'", "'particle'"}, nullptr, 0.824518952514574545342},
+        {"Find the probability of detecting 3 photons in a coherent state with alpha = 2.",
+         "coherent_state_photon_statistics", "", "NEEDS_INPUT", {"is not a word of this capability", "'coherent'"},
+         "fit P_n (probability of exactly n photons) and P_0 (probability of no photons) alike", none},
+        {"A 2 kg mass on a spring has omega = 5 rad/s. What is the energy of its n = 2 quantum state?",
+         "harmonic_oscillator_levels", "", "NEEDS_INPUT", {"is not a word of this capability", "'quantum'", "'state'"},
+         "fit E (energy of level n) and E0_eV (zero-point energy) alike", none},
+        {"What is the ground-state energy of the electron in a He+ ion?", "bohr_energy_level", "E_eV", "NEEDS_INPUT",
+         {"a result of 'electron'"}, "the question asks about 'electron'", none},
+        {"Be3+ (Z = 4): what is the wavelength emitted from n = 3 to n = 1?", "hydrogen_transition", "", "NEEDS_INPUT",
+         {"is not a word of this capability"}, "the question asks about 'emitted'", none},
+        {"What is the stated energy of the n = 3 level of hydrogen?", "bohr_energy_level", "E_eV", "NEEDS_INPUT",
+         {"the question asks about 'stated'"}, "the asked 'stated' is not a word", none},
+    };
+    for (const Row& r : rows) {
+        const Reading reading{r.question, r.capability, r.target, r.outcome};
+        expect_readings(std::span(&reading, 1));
+        SCOPED_TRACE(r.question);
+        const AskReply reply = ask_in_words(registry(), r.question);
+        const std::string message = text_member(reply, "message");
+        for (const std::string& doubt : r.unsaid) EXPECT_EQ(message.find(doubt), std::string::npos) << doubt << " in " << message;
+        if (r.said != nullptr) {
+            EXPECT_NE(message.find(r.said), std::string::npos) << message;
+        }
+        if (std::isnan(r.value)) continue;
+        ASSERT_NE(reply.find("answer"), nullptr) << write_json(reply);
+        // The reply shows 12 significant digits.
+        EXPECT_NEAR(number_or_nan(*reply.find("answer")->find("value")), r.value, 5e-12 * r.value);
+    }
+}
+
 // A question whose asked quantity no output of the capability is is not answered, and the doubt says
 // what the capability gives.
 TEST(AskedOutputOfTheModel, AQuantityTheCapabilityDoesNotGiveIsNotAnswered) {

@@ -30,18 +30,25 @@ bool says_a_form_of(const WordSet& said, const std::string& word) {
 struct ForeignAskedWord {
     std::string doubt;
     bool word = false;
+    std::string_view name;  // the word, where it is one
 };
 
 // `known` holds the capability's words; `added`, those the asked output adds; `sides`, the asked output's
-// sides, whose words name it in another form ("fraction emitted" of an emission).
+// sides, whose words name it in another form ("fraction emitted" of an emission). Where no output is
+// asked, `outputs` are the capability's: a word one of them says is a word of the capability ("the
+// probability" of a capability with two probabilities, which the question does not tell apart).
 std::optional<ForeignAskedWord> foreign_asked_word(const QuestionWords& q, const WordSet& known, const WordSet& added,
-                                              OppositeSides sides, std::string_view target, const std::vector<bool>& read) {
+                                              OppositeSides sides, std::string_view target, const std::vector<bool>& read,
+                                              std::span<const OutputWords> outputs) {
     const std::vector<std::string>& heads = q.asked_heads;
     const std::span<const std::string> written = q.asked_terms.written_heads;
     auto holds = [&](const std::string& w) {
-        if (known.contains(w) || added.contains(w)) return true;
+        const auto in = [&](const WordSet& set) { return set.contains(w); };
+        if (in(known) || in(added) || std::ranges::any_of(outputs, [&](const OutputWords& out) { return in(out.asked_words); }))
+            return true;
         const std::string form = word_form(w);
-        return !form.empty() && (known.contains(form) || added.contains(form));
+        return !form.empty() && (known.contains(form) || added.contains(form) ||
+                                 std::ranges::any_of(outputs, [&](const OutputWords& out) { return out.asked_words.contains(form); }));
     };
     // Nor does the phrase that writes it with a difference sign ("Δx", "delta p" of dx and dp).
     if (!target.empty() && q.asked_terms.written_symbol == target) return std::nullopt;
@@ -62,14 +69,14 @@ std::optional<ForeignAskedWord> foreign_asked_word(const QuestionWords& q, const
         if (k < written.size() && !target.empty() && written[k] == target) continue;
         // A spread written with its sign is the symbol written with a "d" ("Δx" of "dx/L").
         if (const std::optional<std::string> d = difference_as_d(p); d && holds(*d)) continue;
-        if (utf8_length(p) < 3) return ForeignAskedWord{text_of({"the asked quantity is written as the symbol '", p, "'"})};
+        if (utf8_length(p) < 3) return ForeignAskedWord{text_of({"the asked quantity is written as the symbol '", p, "'"}), false, {}};
         if (holds(p) || (opposite_sides_of(std::span(&p, 1)) & sides) != 0) continue;
         // "x-ray" passes when the capability knows "ray": short and unspecific pieces are not looked at.
         if (w.find('-') != std::string::npos && std::ranges::all_of(normalized_hyphen_pieces(w), [&](const std::string& piece) {
                 return utf8_length(piece) < 3 || !is_specific_word(piece) || holds(piece);
             }))
             continue;
-        return ForeignAskedWord{text_of({"the asked '", p, "' is not a word of this capability"}), true};
+        return ForeignAskedWord{text_of({"the asked '", p, "' is not a word of this capability"}), true, p};
     }
     return std::nullopt;
 }
@@ -731,9 +738,12 @@ void read_asked_words(ProcedureReading& reading) {
                                             !approximation.empty() ? approximation : !phrased.empty() ? phrased
                                                                                     : target != nullptr ? target->asked_words : none,
                                             target != nullptr ? target->sides : OppositeSides{0},
-                                            c.target ? std::string_view(*c.target) : std::string_view(), reading.used_tokens)) {
-            c.doubts.push_back(std::move(doubt->doubt));
+                                            c.target ? std::string_view(*c.target) : std::string_view(), reading.used_tokens,
+                                            target != nullptr ? std::span<const OutputWords>() : std::span(words.outputs))) {
             c.asked_words_doubted = c.asked_words_doubted || doubt->word;
+            // The doubt that the question speaks of the word at all says it already: one doubt a word.
+            if (!doubt->word || std::ranges::find(c.doubts, mention_doubt(doubt->name)) == c.doubts.end())
+                c.doubts.push_back(std::move(doubt->doubt));
         }
     }
 
@@ -774,8 +784,10 @@ void read_asked_words(ProcedureReading& reading) {
         // "the wavelength of a neutron (moving at ...)": the particle whose mass the capability takes is
         // what it is of, and the words after its name say more of the particle.
         if (names_particle_of_mass_input(reading, piece)) return;
-        c.doubts.push_back(text_of({"the question asks about a result of '", piece, "', which this capability does not name"}));
         c.asked_words_doubted = true;
+        // The doubt that the question speaks of it at all says it already: one doubt a word.
+        if (std::ranges::find(c.doubts, mention_doubt(piece)) != c.doubts.end()) return;
+        c.doubts.push_back(text_of({"the question asks about a result of '", piece, "', which this capability does not name"}));
         return;
     }
 }

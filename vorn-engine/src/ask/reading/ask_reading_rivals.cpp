@@ -20,10 +20,6 @@ bool question_says(const QuestionWords& question, const std::string& word) {
     return question.set.contains(word) || (question.one_electron_atom && in_word_table(kNamedAtomWords, word));
 }
 
-std::string mention_doubt(std::string_view word) {
-    return text_of({"the question asks about '", word, "', which this capability does not mention"});
-}
-
 // The question says what tells this capability from the rival beside its name: a phrase of the asked
 // result ("emits most") or a key word of the capability ("bosons") that the rival's words do not hold.
 bool says_own_words(const ProcedureReading& reading, const CapabilityWords* rival) {
@@ -62,6 +58,10 @@ bool asks_what_rival_lacks(const ProcedureReading& reading, const CapabilityWord
 }
 
 }  // namespace
+
+std::string mention_doubt(std::string_view word) {
+    return text_of({"the question asks about '", word, "', which this capability does not mention"});
+}
 
 std::string proper_name_doubt(std::string_view name, std::string_view rival) {
     return text_of({"the question says '", name, "', the name of ", rival, ", which this capability does not mention"});

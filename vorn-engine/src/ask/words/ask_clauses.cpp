@@ -33,6 +33,12 @@ bool is_noun_there(std::span<const QuestionToken> tokens, std::size_t k) {
     return in_word_table(kNounVerbs, tokens[k].text) && !opens_clause_at(tokens, k);
 }
 
+// The noun "state" ("the ground state", "its n = 1 state", "two states"), not the verb that opens a clause.
+bool is_state_noun(std::span<const QuestionToken> tokens, std::size_t k) {
+    const QuestionToken& t = tokens[k];
+    return t.kind == TokenKind::Word && (t.text == "states" || (t.text == "state" && !opens_clause_at(tokens, k)));
+}
+
 // Without a question verb, the sentence that ends in the last "?" asks ("..., m = 9.109e-31 kg.
 // Probability of reflection?", "... lit by 280 nm UV: stopping voltage?"): it starts after the mark that
 // ends what comes before it. 0 where no "?" is written.
@@ -50,6 +56,16 @@ std::size_t asking_sentence_start(std::span<const QuestionToken> tokens) {
 }
 
 }  // namespace
+
+bool names_a_state(std::span<const QuestionToken> tokens, std::size_t k) {
+    // The noun itself, or one of the two words right before it that say which state it is.
+    for (std::size_t p = k; p < tokens.size() && p < k + 3; ++p) {
+        if (tokens[p].kind != TokenKind::Word) return false;
+        if (is_state_noun(tokens, p)) return true;
+        if (is_stop_word(tokens[p].text) || in_word_table(phrase_breaks, tokens[p].text)) return false;
+    }
+    return false;
+}
 
 std::pair<std::size_t, std::size_t> asked_quantity_clause(std::span<const QuestionToken> tokens) {
     if (tokens.empty()) return {0, 0};
@@ -120,6 +136,7 @@ NounPhrase noun_phrase_words(std::span<const QuestionToken> tokens, std::size_t 
             if (w == "being" && !phrase.complement_words.empty()) break;
             if (in_word_table(complement_fillers, w)) continue;
             if (in_word_table(phrase_breaks, w) || says_share(w)) break;
+            if (is_state_noun(tokens, p)) phrase.state_words = phrase.complement_words.size() + 1;
             phrase.complement_words.push_back(std::move(w));
         }
         if (!phrase.complement_words.empty()) phrase.complement_end = p;
