@@ -350,7 +350,8 @@ TEST(AskedOutputOfTheModel, TheQuantityACapabilityIsNamedForIsItsOneOutputOfThat
 // n = 2 quantum state", "a coherent state") are no thing the question asks about besides, nor a word the
 // capability lacks. A word the capability does give in several outputs ("probability", "energy") is its
 // word where the question does not tell them apart; and a word the question is already doubted for is
-// doubted once. "stated" is no state, and keeps its doubt.
+// doubted once. "stated" is no state, and keeps its doubt. V_stop = hc/(lambda e) - phi with the SI
+// constants (mpmath).
 TEST(AskedOutputOfTheModel, TheWordsOfAStateNameNothingElseAsked) {
     struct Row {
         const char* question;
@@ -380,6 +381,10 @@ TEST(AskedOutputOfTheModel, TheWordsOfAStateNameNothingElseAsked) {
          {"a result of 'electron'"}, "the question asks about 'electron'", none},
         {"Be3+ (Z = 4): what is the wavelength emitted from n = 3 to n = 1?", "hydrogen_transition", "", "NEEDS_INPUT",
          {"is not a word of this capability"}, "the question asks about 'emitted'", none},
+        // A participle after the head ("developed by it") leaves the quantity asked whole.
+        {"A metal of work function 4 eV is lit by light of wavelength 140 nm. Find the stopping potential developed by "
+         "it.",
+         "photoelectric_effect", "V_stop", "SOLVED", {"'developed'"}, nullptr, 4.85601417380001873127},
         {"What is the stated energy of the n = 3 level of hydrogen?", "bohr_energy_level", "E_eV", "NEEDS_INPUT",
          {"the question asks about 'stated'"}, "the asked 'stated' is not a word", none},
     };

@@ -5,6 +5,7 @@
 
 #include "ask/words/ask_symbols.h"
 #include "ask/words/ask_terms.h"
+#include "ask/words/ask_words.h"
 
 namespace vorn {
 
@@ -122,6 +123,11 @@ NounPhrase noun_phrase_words(std::span<const QuestionToken> tokens, std::size_t 
         std::string w = without_apostrophes(t.text);
         if (first && in_word_table(phrase_fillers, w)) continue;
         if (!first && (in_word_table(phrase_breaks, w) || says_share(w))) break;
+        // A participle after the head ("the stopping potential developed by it", "the energy released")
+        // says what befalls the quantity, no more of which it is; one of a side names the side asked ("the
+        // fraction transmitted", "the wavelength emitted"). A noun in -eed ("speed") is none.
+        if (!first && w.size() >= 5 && w.ends_with("ed") && !w.ends_with("eed") && opposite_sides_of(std::span(&w, 1)) == 0)
+            break;
         phrase.head_words.push_back(std::move(w));
     }
     if (!phrase.head_words.empty()) phrase.head_end = phrase.complement_end = p;
