@@ -268,6 +268,12 @@ void expect_readings(std::span<const Reading> rows) {
     }
 }
 
+// The reply answers with the value, to the 12 significant digits it shows.
+void expect_answer_value(const AskReply& reply, double value) {
+    ASSERT_NE(reply.find("answer"), nullptr) << write_json(reply);
+    EXPECT_NEAR(number_or_nan(*reply.find("answer")->find("value")), value, 5e-12 * std::abs(value));
+}
+
 // The quantities of the model asked in words that name one output of several with the same head
 // ("binding energy" and "binding energy per nucleon"), a unit ("per nm"), or a side the question names
 // only in a condition on the asked one.
@@ -339,10 +345,7 @@ TEST(AskedOutputOfTheModel, TheQuantityACapabilityIsNamedForIsItsOneOutputOfThat
         expect_readings(std::span(&reading, 1));
         if (std::isnan(r.value)) continue;
         SCOPED_TRACE(r.question);
-        const AskReply reply = ask_in_words(registry(), r.question);
-        ASSERT_NE(reply.find("answer"), nullptr) << write_json(reply);
-        // The reply shows 12 significant digits.
-        EXPECT_NEAR(number_or_nan(*reply.find("answer")->find("value")), r.value, 5e-12 * r.value);
+        expect_answer_value(ask_in_words(registry(), r.question), r.value);
     }
 }
 
@@ -398,10 +401,7 @@ TEST(AskedOutputOfTheModel, TheWordsOfAStateNameNothingElseAsked) {
         if (r.said != nullptr) {
             EXPECT_NE(message.find(r.said), std::string::npos) << message;
         }
-        if (std::isnan(r.value)) continue;
-        ASSERT_NE(reply.find("answer"), nullptr) << write_json(reply);
-        // The reply shows 12 significant digits.
-        EXPECT_NEAR(number_or_nan(*reply.find("answer")->find("value")), r.value, 5e-12 * r.value);
+        if (!std::isnan(r.value)) expect_answer_value(reply, r.value);
     }
 }
 
