@@ -6,6 +6,8 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cmath>
+#include <limits>
 #include <optional>
 #include <span>
 #include <string>
@@ -266,6 +268,12 @@ void expect_readings(std::span<const Reading> rows) {
     }
 }
 
+// The reply answers with the value, to the 12 significant digits it shows.
+void expect_answer_value(const AskReply& reply, double value) {
+    ASSERT_NE(reply.find("answer"), nullptr) << write_json(reply);
+    EXPECT_NEAR(number_or_nan(*reply.find("answer")->find("value")), value, 5e-12 * std::abs(value));
+}
+
 // The quantities of the model asked in words that name one output of several with the same head
 // ("binding energy" and "binding energy per nucleon"), a unit ("per nm"), or a side the question names
 // only in a condition on the asked one.
@@ -296,6 +304,105 @@ TEST(AskedOutputOfTheModel, WordsBesideTheHeadTellOutputsApart) {
          "finite_square_well", "n_bound", "SOLVED"},
     };
     expect_readings(rows);
+}
+
+// The quantity a capability is named for ("occupation"), asked in any form of its word ("occupancy",
+// "occupation number", "how occupied"), is the one output that holds it, whatever other words its meaning
+// has ("mean", "probability"): answered, the value as mpmath gives it from the placed level difference.
+// A modified head that another output shares ("ground-state energy" beside "energy of level n"), or a
+// quantity the capability is not named for ("mean photon energy"), keeps its doubt; and "a state" with a
+// value after it is a noun, never the verb that opens what is asked.
+TEST(AskedOutputOfTheModel, TheQuantityACapabilityIsNamedForIsItsOneOutputOfThatWord) {
+    struct Row {
+        const char* question;
+        const char* capability;
+        const char* target;
+        const char* outcome;
+        double value;  // NaN where nothing is answered
+    };
+    const double none = std::numeric_limits<double>::quiet_NaN();
+    // f = 1/(e^x + 1), n = 1/(e^x - 1), x = (E - mu)/kT with k = 8.617333262...e-5 eV/K (mpmath, 30 digits).
+    const Row rows[] = {
+        {"A level lies 20 meV under the chemical potential. Find its Fermi-Dirac occupation at 77 K.",
+         "fermi_dirac_occupation", "f", "SOLVED", 0.953209768958164570520},
+        {"What is the occupancy of a level 0.05 eV above the Fermi energy at 400 K?", "fermi_dirac_occupation", "f",
+         "SOLVED", 0.189914663320561818634},
+        {"What is the occupancy of a state of energy 3.2 eV if the Fermi energy is 3 eV and T = 800 K?",
+         "fermi_dirac_occupation", "f", "SOLVED", 0.0520977545971377565650},
+        {"How occupied is a state 0.1 eV above mu at 600 K for fermions?", "fermi_dirac_occupation", "f", "SOLVED",
+         0.126298972037998154449},
+        {"A boson mode lies 1 meV above the chemical potential at 3 K. Find its occupation number.",
+         "bose_einstein_occupation", "n", "SOLVED", 0.0213425026214765873122},
+        // Without Fermi, Dirac or bosons the occupation may be either capability's.
+        {"Find the occupation of a level 30 meV below the chemical potential at 250 K.", "fermi_dirac_occupation", "f",
+         "NEEDS_INPUT", none},
+        {"What is the photon energy in a cavity at 5000 K?", "photon_gas", "mean_E_eV", "NEEDS_INPUT", none},
+        {"Particle in a box: m = 9.11e-31 kg, L = 0.3 nm. What is the energy of the n = 3 state?", "infinite_well_levels",
+         "E1_eV", "NEEDS_INPUT", none},
+    };
+    for (const Row& r : rows) {
+        const Reading reading{r.question, r.capability, r.target, r.outcome};
+        expect_readings(std::span(&reading, 1));
+        if (std::isnan(r.value)) continue;
+        SCOPED_TRACE(r.question);
+        expect_answer_value(ask_in_words(registry(), r.question), r.value);
+    }
+}
+
+// A state is what a quantum result is of: the words that say which one ("a single-particle state", "its
+// n = 2 quantum state", "a coherent state") are no thing the question asks about besides, nor a word the
+// capability lacks. A word the capability does give in several outputs ("probability", "energy") is its
+// word where the question does not tell them apart; and a word the question is already doubted for is
+// doubted once. "stated" is no state, and keeps its doubt. V_stop = hc/(lambda e) - phi with the SI
+// constants (mpmath).
+TEST(AskedOutputOfTheModel, TheWordsOfAStateNameNothingElseAsked) {
+    struct Row {
+        const char* question;
+        const char* capability;
+        const char* target;
+        const char* outcome;
+        std::vector<std::string> unsaid;  // doubts the message must not hold
+        const char* said;    // one it must hold, or nullptr
+        double value;        // NaN where nothing is answered
+    };
+    const double none = std::numeric_limits<double>::quiet_NaN();
+    // f = 1/(e^x + 1), x = (E - mu)/kT with k = 1.380649e-23/1.602176634e-19 eV/K (mpmath, 30 digits).
+    const Row rows[] = {
+        {"What is the probability of a single-particle state being occupied at 300 K if its energy is 0.05 eV above the "
+         "chemical potential?",
+         "fermi_dirac_occupation", "f", "SOLVED", {"'single'", "'particle'"}, nullptr, 0.126298972037998154449},
+        {"For fermions at 300 K, what is the probability of single-particle states 0.04 eV below the chemical potential "
+         "being occupied?",
+         "fermi_dirac_occupation", "f", "SOLVED", {"'single'", "'particle'"}, nullptr, 0.824518952514574545342},
+        {"Find the probability of detecting 3 photons in a coherent state with alpha = 2.",
+         "coherent_state_photon_statistics", "", "NEEDS_INPUT", {"is not a word of this capability", "'coherent'"},
+         "fit P_n (probability of exactly n photons) and P_0 (probability of no photons) alike", none},
+        {"A 2 kg mass on a spring has omega = 5 rad/s. What is the energy of its n = 2 quantum state?",
+         "harmonic_oscillator_levels", "", "NEEDS_INPUT", {"is not a word of this capability", "'quantum'", "'state'"},
+         "fit E (energy of level n) and E0_eV (zero-point energy) alike", none},
+        {"What is the ground-state energy of the electron in a He+ ion?", "bohr_energy_level", "E_eV", "NEEDS_INPUT",
+         {"a result of 'electron'"}, "the question asks about 'electron'", none},
+        {"Be3+ (Z = 4): what is the wavelength emitted from n = 3 to n = 1?", "hydrogen_transition", "", "NEEDS_INPUT",
+         {"is not a word of this capability"}, "the question asks about 'emitted'", none},
+        // A participle after the head ("developed by it") leaves the quantity asked whole.
+        {"A metal of work function 4 eV is lit by light of wavelength 140 nm. Find the stopping potential developed by "
+         "it.",
+         "photoelectric_effect", "V_stop", "SOLVED", {"'developed'"}, nullptr, 4.85601417380001873127},
+        {"What is the stated energy of the n = 3 level of hydrogen?", "bohr_energy_level", "E_eV", "NEEDS_INPUT",
+         {"the question asks about 'stated'"}, "the asked 'stated' is not a word", none},
+    };
+    for (const Row& r : rows) {
+        const Reading reading{r.question, r.capability, r.target, r.outcome};
+        expect_readings(std::span(&reading, 1));
+        SCOPED_TRACE(r.question);
+        const AskReply reply = ask_in_words(registry(), r.question);
+        const std::string message = text_member(reply, "message");
+        for (const std::string& doubt : r.unsaid) EXPECT_EQ(message.find(doubt), std::string::npos) << doubt << " in " << message;
+        if (r.said != nullptr) {
+            EXPECT_NE(message.find(r.said), std::string::npos) << message;
+        }
+        if (!std::isnan(r.value)) expect_answer_value(reply, r.value);
+    }
 }
 
 // A question whose asked quantity no output of the capability is is not answered, and the doubt says

@@ -352,7 +352,7 @@ TEST(Bounds, WhatIsNoBoundReadsAsBefore) {
         {"A blackbody is at 3000 K. What fraction of its radiation has a wavelength of at least 400 nm and at most 700 nm?",
          "blackbody_band_fraction", R"({"lam1":"400 nm","lam2":"700 nm","T":"3000 K"})", "SOLVED"},
         {"Fermi-Dirac occupation of a state 0.1 eV above the chemical potential at T = 300 K", "fermi_dirac_occupation",
-         R"({"E":"0.1 eV","mu":"0 eV","T":"300 K"})", "NEEDS_INPUT"},
+         R"({"E":"0.1 eV","mu":"0 eV","T":"300 K"})", "SOLVED"},
         {"Grover search over 4 qubits with 1 marked item: success probability after 2 iterations?", "grover_search",
          R"({"n_qubits":4,"M":1,"k":2})", "SOLVED"},
     };

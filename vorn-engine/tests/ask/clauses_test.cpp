@@ -37,7 +37,9 @@ TEST(AskedClause, FromTheLastQuestionVerbToTheEndOfItsSentence) {
         {"energy. find", 2, 3, "a verb as the last token"},
         {"WHAT IS THE ENERGY", 0, 4, "capitals"},
         {"What's the energy?", 0, 3, "a contraction is no verb"},
-        {"Give the state of the qubit.", 2, 6, "state is a question verb"},
+        {"Give the state of the qubit.", 0, 6, "state after an article is a noun: give is the verb"},
+        {"Now state the energy of the level.", 1, 7, "state after a word that opens a clause is the verb"},
+        {"(b) Estimate the energy of the level.", 3, 9, "so is one after a closing bracket"},
         {"", 0, 0, "no tokens"},
     };
     for (const auto& r : rows) {
@@ -102,8 +104,25 @@ TEST(AskedWords, HeadOfThePhraseTheQuestionAsks) {
     } rows[] = {
         {"A 3 kg object moves at 4 m/s. What is its kinetic energy?", {"kinetic", "energy"}, "after the verb"},
         {"What is the energy? Find the wavelength.", {"wavelength"}, "the last verb"},
-        {"Give the state of the qubit.", {"of", "the", "qubit"}, "state is the last verb"},
-        {"What is the energy of the ground state?", {}, "state is the last verb and ends the question"},
+        {"Give the state of the qubit.", {"state"}, "state after an article is a noun: give asks"},
+        {"What is the energy of the ground state?", {"energy"}, "a state after its adjective is a noun"},
+        {"State the energy of the level.", {"energy"}, "state opening the question asks"},
+        {"The level is known. Now state its energy.", {"energy"}, "state after 'now' opens a clause"},
+        {"Find the occupation of a state 0.02 eV below the Fermi level.", {"occupation"}, "a state with a value is a noun"},
+        {"What is the occupancy of a state with energy 5.1 eV?", {"occupancy"}, "so is a state with a quantity"},
+        {"Give a rough estimate of the energy.", {"rough", "estimate"}, "an estimate after an article is a noun"},
+        {"What is the ground state energy of the electron?", {"ground", "state", "energy"}, "a noun state in the head"},
+        {"What is the ground state?", {"ground", "state"}, "a state that ends the head is asked"},
+        {"What is the stated energy of the level?", {"stated", "energy"}, "stated is no noun state"},
+        // A participle after the head says what befalls the quantity.
+        {"Find the stopping potential developed by it.", {"stopping", "potential"}, "a participle ends the head"},
+        {"What is the energy deposited in the detector?", {"energy"}, "so does one before 'in'"},
+        {"What is the wavelength emitted?", {"wavelength", "emitted"}, "emitted names a side"},
+        {"What is the energy released?", {"energy"}, "and one that ends the question"},
+        {"What is the fraction transmitted?", {"fraction", "transmitted"}, "one that names a side is the side asked"},
+        {"What is the relativistic speed?", {"relativistic", "speed"}, "a noun in -eed is no participle"},
+        {"What is the excited energy?", {"excited", "energy"}, "a participle before the head describes it"},
+        {"The well is given. Now state the level energy.", {"level", "energy"}, "state opening a clause is the verb"},
         {"What's the energy?", {"whats", "the", "energy"}, "no verb, no statement opener"},
         {"Is the photon energy 2 eV?", {}, "a statement opener"},
         {"Suppose an electron moves at 2e6 m/s.", {}, "a statement opener"},
@@ -124,6 +143,32 @@ TEST(AskedWords, HeadOfThePhraseTheQuestionAsks) {
         {"", {}, "no tokens"},
     };
     for (const auto& r : rows) EXPECT_EQ(asked_quantity_words(normalize_and_tokenize(r.question)), r.want) << r.question << ": " << r.why;
+}
+
+// A state is what a quantum result is of: the noun "state" and the words right before it that say which
+// one name no other thing the question asks about. The verb that opens a clause and "stated" do not.
+TEST(AskedWords, TheWordsThatSayWhichStateNameIt) {
+    struct Row {
+        const char* question;
+        Words naming;  // the raw texts of the tokens that name a state, in order
+        const char* why;
+    } rows[] = {
+        {"the probability of a single-particle state being occupied", {"single-particle", "state"}, "a hyphened word before it"},
+        {"the energy of the 2p state of hydrogen", {"p", "state"}, "the orbital's letter after its number says which"},
+        {"the ground state energy", {"ground", "state"}, "the head after it is no word of the state"},
+        {"its n = 1 quantum state", {"quantum", "state"}, "a value before it"},
+        {"two coherent excited states", {"coherent", "excited", "states"}, "two words and the plural"},
+        {"Now state the energy", {}, "the verb after a word that opens a clause"},
+        {"the stated energy", {}, "a participle"},
+        {"an electron in a state", {"state"}, "an article and a preposition say nothing of which"},
+    };
+    for (const Row& r : rows) {
+        const std::vector<QuestionToken> tokens = normalize_and_tokenize(r.question);
+        Words naming;
+        for (std::size_t k = 0; k < tokens.size(); ++k)
+            if (names_a_state(tokens, k)) naming.push_back(tokens[k].raw);
+        EXPECT_EQ(naming, r.naming) << r.question << ": " << r.why;
+    }
 }
 
 TEST(QuestionCore, RequestPhrasesAndClosingMarksAreCut) {

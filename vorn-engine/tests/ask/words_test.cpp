@@ -413,6 +413,18 @@ TEST(WordStem, TheFormsOfOneVerbShareAStem) {
     EXPECT_NE(word_stem("observation"), word_stem("observed")) << "a noun is another word";
 }
 
+TEST(WordForm, TheNounsOfOneVerbShareAForm) {
+    const struct {
+        const char* word;
+        const char* form;
+    } rows[] = {
+        {"occupancy", "occupation"},  {"expectancy", "expectation"}, {"hesitancy", "hesitation"},
+        {"ionisation", "ioniz"},      {"ionize", "ioniz"},           {"vacancy", ""},
+        {"occupation", ""},           {"frequency", ""},             {"fancy", ""},
+    };
+    for (const auto& r : rows) EXPECT_EQ(word_form(r.word), r.form) << r.word;
+}
+
 TEST(HyphenPieces, NormalisedPiecesInOrder) {
     EXPECT_EQ(normalized_hyphen_pieces("half-lives"), (Words{"half", "live"}));
     EXPECT_EQ(normalized_hyphen_pieces("x-rays"), (Words{"x", "ray"}));

@@ -221,7 +221,7 @@ std::vector<ClauseMention> clause_mentions_of(std::span<const QuestionToken> tok
             t.kind == TokenKind::Symbol && (t.raw == "/" || t.raw == "+" || t.raw == "*" || t.raw == "|");
         if (operator_sign && !fraction_slash && !value_sign && !axis_sign) mentions.push_back({t.raw, true, p});
         // "at minus 100 degrees": a sign, not arithmetic the question asks for.
-        if (t.kind != TokenKind::Word || sign_word_at(tokens, p) != 0) continue;
+        if (t.kind != TokenKind::Word || sign_word_at(tokens, p) != 0 || names_a_state(tokens, p)) continue;
         const bool capitalised = is_capitalised_token(t);
         for (const std::string& w : context_words.at(p)) {
             if (utf8_length(w) < 2 || names_the_asking(w)) continue;
@@ -548,9 +548,11 @@ QuestionWords::QuestionWords(std::span<const QuestionToken> tokens, const Search
         asked_heads.push_back(normalize_word(w));
         asked_heads_specific.push_back(is_specific_word(asked_heads.back()));
     }
-    for (const std::string& w : asked_phrase.complement_words) {
+    for (std::size_t k = 0; k < asked_phrase.complement_words.size(); ++k) {
+        const std::string& w = asked_phrase.complement_words[k];
         add_content_word(asked_set, w);
-        if (unit_words.contains(w) || ion_words.contains(w)) continue;
+        // The words that say which state the result is of ("of a single-particle state") name no other thing.
+        if (k < asked_phrase.state_words || unit_words.contains(w) || ion_words.contains(w)) continue;
         for (std::string& piece : normalized_hyphen_pieces(w))
             if (is_specific_word(piece) && !names_the_asking(piece)) asked_complement_pieces.push_back(std::move(piece));
     }
@@ -772,8 +774,8 @@ const std::array<ReadingStepUse, 34> reading_steps = {
     StepUse(check_foreign_wording, "check_foreign_wording").read(part_asked | part_sentences).read_whole(part_tokens)
         .add(part_doubts),
     StepUse(check_same_input_rivals, "check_same_input_rivals").read(part_asked | part_notation).add(part_doubts),
-    StepUse(read_asked_words, "read_asked_words").read_whole(part_asked | part_tokens).read(part_notation | part_sentences)
-        .add(part_score | part_doubts | part_asked),
+    StepUse(read_asked_words, "read_asked_words").read_whole(part_asked | part_tokens)
+        .read(part_notation | part_sentences | part_assembled | part_doubts).add(part_score | part_doubts | part_asked),
     // Last: a result asked by the capability's name is of the kind asked, whatever its noun.
     StepUse(read_kind_fit, "read_kind_fit").read(part_assembled | part_asked)
         .read_whole(part_tokens | part_inputs | part_origins | part_unread).replace(part_kinds),

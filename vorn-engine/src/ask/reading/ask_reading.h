@@ -959,6 +959,8 @@ void check_same_input_rivals(ProcedureReading& reading);
 // this one never mentions: "the question says 'einstein', the name of Quantum oscillator thermodynamics
 // (Einstein model), which this capability does not mention".
 std::string proper_name_doubt(std::string_view name, std::string_view rival);
+// The doubt that the question speaks of a word this capability does not mention.
+std::string mention_doubt(std::string_view word);
 
 // One step of a reading, a function of its state.
 using ReadingStep = void (*)(ProcedureReading&);

@@ -1,6 +1,7 @@
 // The steps of a procedure reading that read what the question asks for.
 #include <algorithm>
 #include <array>
+#include <utility>
 
 #include "ask/words/ask_clauses.h"
 #include "ask/reading/ask_reading.h"
@@ -29,18 +30,25 @@ bool says_a_form_of(const WordSet& said, const std::string& word) {
 struct ForeignAskedWord {
     std::string doubt;
     bool word = false;
+    std::string_view name;  // the word, where it is one
 };
 
 // `known` holds the capability's words; `added`, those the asked output adds; `sides`, the asked output's
-// sides, whose words name it in another form ("fraction emitted" of an emission).
+// sides, whose words name it in another form ("fraction emitted" of an emission). Where no output is
+// asked, `outputs` are the capability's: a word one of them says is a word of the capability ("the
+// probability" of a capability with two probabilities, which the question does not tell apart).
 std::optional<ForeignAskedWord> foreign_asked_word(const QuestionWords& q, const WordSet& known, const WordSet& added,
-                                              OppositeSides sides, std::string_view target, const std::vector<bool>& read) {
+                                              OppositeSides sides, std::string_view target, const std::vector<bool>& read,
+                                              std::span<const OutputWords> outputs) {
     const std::vector<std::string>& heads = q.asked_heads;
     const std::span<const std::string> written = q.asked_terms.written_heads;
     auto holds = [&](const std::string& w) {
-        if (known.contains(w) || added.contains(w)) return true;
+        const auto in = [&](const WordSet& set) { return set.contains(w); };
+        if (in(known) || in(added) || std::ranges::any_of(outputs, [&](const OutputWords& out) { return in(out.asked_words); }))
+            return true;
         const std::string form = word_form(w);
-        return !form.empty() && (known.contains(form) || added.contains(form));
+        return !form.empty() && (known.contains(form) || added.contains(form) ||
+                                 std::ranges::any_of(outputs, [&](const OutputWords& out) { return out.asked_words.contains(form); }));
     };
     // Nor does the phrase that writes it with a difference sign ("Δx", "delta p" of dx and dp).
     if (!target.empty() && q.asked_terms.written_symbol == target) return std::nullopt;
@@ -61,14 +69,14 @@ std::optional<ForeignAskedWord> foreign_asked_word(const QuestionWords& q, const
         if (k < written.size() && !target.empty() && written[k] == target) continue;
         // A spread written with its sign is the symbol written with a "d" ("Δx" of "dx/L").
         if (const std::optional<std::string> d = difference_as_d(p); d && holds(*d)) continue;
-        if (utf8_length(p) < 3) return ForeignAskedWord{text_of({"the asked quantity is written as the symbol '", p, "'"})};
+        if (utf8_length(p) < 3) return ForeignAskedWord{text_of({"the asked quantity is written as the symbol '", p, "'"}), false, {}};
         if (holds(p) || (opposite_sides_of(std::span(&p, 1)) & sides) != 0) continue;
         // "x-ray" passes when the capability knows "ray": short and unspecific pieces are not looked at.
         if (w.find('-') != std::string::npos && std::ranges::all_of(normalized_hyphen_pieces(w), [&](const std::string& piece) {
                 return utf8_length(piece) < 3 || !is_specific_word(piece) || holds(piece);
             }))
             continue;
-        return ForeignAskedWord{text_of({"the asked '", p, "' is not a word of this capability"}), true};
+        return ForeignAskedWord{text_of({"the asked '", p, "' is not a word of this capability"}), true, p};
     }
     return std::nullopt;
 }
@@ -569,10 +577,43 @@ void read_asked_target(ProcedureReading& reading) {
         return;
     }
     // Words beside the head that tell the output from the others it names say which kind it is, and so
-    // does a phrase of the output's.
+    // does a phrase of the output's; a piece of a hyphened head word says no more than that piece ("the
+    // n = 2 state" is no "ground-state" energy).
+    if (read.by_qualifier && !read.by_symbol && !by_written_symbol && !reading.asked_in_phrase) {
+        const WordSet& said = reading.question().set;
+        for (const std::vector<std::string>& pieces : out->head_pieces) {
+            if (pieces.size() < 2 || std::ranges::none_of(pieces, [&](const std::string& p) { return said.contains(p); })) continue;
+            for (const std::string& kept : distinctive_words(pieces, said)) {
+                c.doubts.push_back(text_of({"the result is the '", kept, "' one, which the question does not say"}));
+                return;
+            }
+        }
+    }
     if (read.by_qualifier || read.by_symbol || by_written_symbol || reading.asked_in_phrase) return;
     // A word that makes the output a kind of its quantity ("kinetic" energy) that the question does not
     // say; a word of the side the question names in other words says it ("reflected" of "reflection").
+    // The quantity the capability is named for ("occupation" of a Fermi-Dirac occupation), said of the
+    // one output whose words hold it, names that output whole: the other words of its meaning ("mean",
+    // "probability") tell it from nothing else the capability gives.
+    const auto named_for_it = [&] {
+        const std::optional<std::string>& noun = reading.words().name_head_noun;
+        if (!noun || std::ranges::find(out->heads, *noun) == out->heads.end()) return false;
+        // Said in a form of its word family ("occupancy") as well.
+        const WordSet& said = reading.question().set;
+        const auto says = [&](const std::string& word) {
+            return said.contains(word) || std::ranges::any_of(said, [&](const std::string& w) { return word_form(w) == word; });
+        };
+        // So are the other words of the name its meaning has ("kinetic" of a kinetic energy).
+        if (!says(*noun) || std::ranges::any_of(out->heads, [&](const std::string& h) {
+                return h != *noun && reading.words().name_terms.contains(h) && !says(h);
+            }))
+            return false;
+        // Another output that holds it is another kind of that quantity ("energy of level n" beside the
+        // "ground-state energy"); one that restates this one in another unit says no word of it.
+        return std::ranges::none_of(reading.words().outputs, [&](const OutputWords& other) {
+            return &other != out && other.words.contains(*noun);
+        });
+    };
     for (const std::vector<std::string>& pieces : out->head_pieces) {
         for (const std::string& kept : distinctive_words(pieces, reading.question().set)) {
             if (asked.sides != 0 && (opposite_sides_of(std::span(&kept, 1)) & asked.sides) != 0) continue;
@@ -588,6 +629,7 @@ void read_asked_target(ProcedureReading& reading) {
             // A word of arithmetic writes how the output is made ("momentum times c"), no kind of it.
             if (in_word_table(operation_words, kept)) continue;
             if (*c.target != reading.capability.primary && by_name()) return;
+            if (named_for_it()) return;
             c.doubts.push_back(text_of({"the result is the '", kept, "' one, which the question does not say"}));
             return;
         }
@@ -601,8 +643,21 @@ void read_asked_words(ProcedureReading& reading) {
     const NounPhrase& phrase = reading.question().asked_phrase;
     const WordSet& asked = reading.question().asked_set;
     const bool asked_by_name_or_share = reading.asked_by == AskedBy::name || reading.asked_by == AskedBy::share_of_side;
-    // A symbol written without a word ("√s") says it as surely as a notation does.
-    if (phrase.head_words.empty() && !reading.named_by_notation && !(c.target_written && reading.question().asked_symbol))
+    // A symbol written without a word ("√s"), or a mean written as the output's meaning writes it ("<r>"),
+    // says it as surely as a notation does.
+    // One written with a unit after it ("<r> in m") asks for that unit, which the reading does not take
+    // from a mean: it stays unsure.
+    const auto unit_after_mean = [&] {
+        for (std::size_t k = 0; k + 1 < reading.tokens.size(); ++k)
+            if ((reading.tokens[k].raw == ">" || reading.tokens[k].raw == "\u27E9") && is_word(reading.tokens[k + 1], "in") &&
+                k + 2 < reading.tokens.size() && reading.tokens[k + 2].kind == TokenKind::Word &&
+                !is_stop_word(reading.tokens[k + 2].text))
+                return true;
+        return false;
+    };
+    const bool written_mean = c.target_written && !reading.question().asked_mean.empty() && !unit_after_mean();
+    if (phrase.head_words.empty() && !reading.named_by_notation && !(c.target_written && reading.question().asked_symbol) &&
+        !written_mean)
         c.doubts.emplace_back("the question does not say which quantity it asks for");
 
     // A target is one of the outputs whenever the asked-output step set it; a symbol of no output
@@ -640,7 +695,10 @@ void read_asked_words(ProcedureReading& reading) {
         c.reading_score = static_cast<float>(shared) + (main_named ? 1.5f : 0.0f);
         // The capability's name may share a word with an input ("Fixed target" and the target mass); a
         // share names what it is a share of ("fraction of incident protons"), which is no input asked.
+        // An input the question gives a value of ("a state with energy 5.1 eV") is what the asked quantity
+        // is of, not what it asks.
         for (std::size_t k = 0; k < words.inputs.size() && !asked_by_name_or_share && !named_by_symbol; ++k) {
+            if (std::ranges::find(c.inputs, reading.capability.inputs[k].symbol, &ComputeInput::name) != c.inputs.end()) continue;
             if (common_word_count(words.inputs[k].words, asked) > shared) {
                 c.doubts.push_back(text_of({"the asked quantity is the input ", reading.capability.inputs[k].symbol}));
                 break;
@@ -680,13 +738,31 @@ void read_asked_words(ProcedureReading& reading) {
                                             !approximation.empty() ? approximation : !phrased.empty() ? phrased
                                                                                     : target != nullptr ? target->asked_words : none,
                                             target != nullptr ? target->sides : OppositeSides{0},
-                                            c.target ? std::string_view(*c.target) : std::string_view(), reading.used_tokens)) {
-            c.doubts.push_back(std::move(doubt->doubt));
+                                            c.target ? std::string_view(*c.target) : std::string_view(), reading.used_tokens,
+                                            target != nullptr ? std::span<const OutputWords>() : std::span(words.outputs))) {
             c.asked_words_doubted = c.asked_words_doubted || doubt->word;
+            // The doubt that the question speaks of the word at all says it already: one doubt a word.
+            if (!doubt->word || std::ranges::find(c.doubts, mention_doubt(doubt->name)) == c.doubts.end())
+                c.doubts.push_back(std::move(doubt->doubt));
         }
     }
 
     // The complement's words ("the energy in keV" asks about no keV, "the energy of Be3+" about no Be3+).
+    // A mean written as the output's meaning writes it names the result whole: its complement says whose
+    // it is ("<r> of the electron").
+    if (written_mean) return;
+    // A complement that opens with "being" says what happens ("the probability of being found between
+    // ..."), not what the result is of; a side it names is read as the asked side.
+    const auto says_an_event = [&] {
+        const NounPhrase& asked_phrase = reading.question().asked_phrase;
+        for (std::size_t k = asked_phrase.head_end; k < asked_phrase.complement_end && k < reading.tokens.size(); ++k) {
+            const std::string& w = reading.tokens[k].text;
+            if (w == "being") return true;
+            if (!in_word_table(complement_fillers, w) && !in_word_table(complement_connectors, w)) return false;
+        }
+        return false;
+    };
+    if (!reading.question().asked_complement_pieces.empty() && says_an_event()) return;
     // Nor do the words of a thing that stated values describe ("lambda_th for neon atoms (20.18 u)").
     WordSet described;
     if (!reading.question().asked_complement_pieces.empty())
@@ -694,7 +770,11 @@ void read_asked_words(ProcedureReading& reading) {
             if (described_by_values(reading, k))
                 for (std::string& piece : normalized_hyphen_pieces(without_apostrophes(reading.tokens[k].text)))
                     described.insert(std::move(piece));
+    bool named_thing = false;
     for (const std::string& piece : reading.question().asked_complement_pieces) {
+        // A thing the capability is named for ("the particle found between ..." of finding a particle) is
+        // what the result is of, and the word right after it says more of that thing.
+        if (std::exchange(named_thing, words.name_terms.contains(piece))) continue;
         if (words.result_words.contains(piece) || described.contains(piece)) continue;
         if (const std::string form = word_form(piece); !form.empty() && words.result_words.contains(form)) continue;
         // A word of the result's own side names it in another form ("being reflected" of a reflection).
@@ -704,8 +784,10 @@ void read_asked_words(ProcedureReading& reading) {
         // "the wavelength of a neutron (moving at ...)": the particle whose mass the capability takes is
         // what it is of, and the words after its name say more of the particle.
         if (names_particle_of_mass_input(reading, piece)) return;
-        c.doubts.push_back(text_of({"the question asks about a result of '", piece, "', which this capability does not name"}));
         c.asked_words_doubted = true;
+        // The doubt that the question speaks of it at all says it already: one doubt a word.
+        if (std::ranges::find(c.doubts, mention_doubt(piece)) != c.doubts.end()) return;
+        c.doubts.push_back(text_of({"the question asks about a result of '", piece, "', which this capability does not name"}));
         return;
     }
 }

@@ -20,10 +20,6 @@ bool question_says(const QuestionWords& question, const std::string& word) {
     return question.set.contains(word) || (question.one_electron_atom && in_word_table(kNamedAtomWords, word));
 }
 
-std::string mention_doubt(std::string_view word) {
-    return text_of({"the question asks about '", word, "', which this capability does not mention"});
-}
-
 // The question says what tells this capability from the rival beside its name: a phrase of the asked
 // result ("emits most") or a key word of the capability ("bosons") that the rival's words do not hold.
 bool says_own_words(const ProcedureReading& reading, const CapabilityWords* rival) {
@@ -63,6 +59,10 @@ bool asks_what_rival_lacks(const ProcedureReading& reading, const CapabilityWord
 
 }  // namespace
 
+std::string mention_doubt(std::string_view word) {
+    return text_of({"the question asks about '", word, "', which this capability does not mention"});
+}
+
 std::string proper_name_doubt(std::string_view name, std::string_view rival) {
     return text_of({"the question says '", name, "', the name of ", rival, ", which this capability does not mention"});
 }
@@ -96,8 +96,20 @@ void check_foreign_wording(ProcedureReading& reading) {
                           ? std::ranges::find(reading.capability.outputs, asked->symbol, &OutputSpec::symbol)
                           : reading.capability.outputs.end();
     const bool ratio_asked = spec != reading.capability.outputs.end() && text_lower(spec->meaning) == q.asked_ratio;
+    // A mean written as the asked output's meaning writes it ("<r>") names the result whole: the words after
+    // it say whose it is ("<r> of the electron").
+    const bool written_mean = asked != nullptr && reading.candidate.target_written && !q.asked_mean.empty();
+    const auto after_the_mean = [&](std::size_t token) {
+        std::size_t p = token;
+        while (p > 0 && reading.tokens[p - 1].kind == TokenKind::Word &&
+               (in_word_table(complement_fillers, reading.tokens[p - 1].text) ||
+                in_word_table(complement_connectors, reading.tokens[p - 1].text)))
+            --p;
+        return p > 0 && p < token && (reading.tokens[p - 1].raw == ">" || reading.tokens[p - 1].raw == "\u27E9");
+    };
     for (const ClauseMention& m : q.clause_mentions) {
         if (read(m.token)) continue;
+        if (!m.sign && written_mean && after_the_mean(m.token)) continue;
         // The noun right after a value read says what the value is of ("the 656.3 nm line", "the ³P₂ level").
         if (!m.sign && m.token > 0 && read(m.token - 1)) continue;
         // Nor does a noun of what the asked result is of that stated values describe ("lambda_th for neon

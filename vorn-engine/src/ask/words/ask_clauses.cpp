@@ -5,6 +5,7 @@
 
 #include "ask/words/ask_symbols.h"
 #include "ask/words/ask_terms.h"
+#include "ask/words/ask_words.h"
 
 namespace vorn {
 
@@ -15,6 +16,28 @@ constexpr std::size_t kMaxComplementWords = 6;
 
 bool is_question_verb(const QuestionToken& t) {
     return t.kind == TokenKind::Word && in_word_table(question_verbs, t.text);
+}
+
+// Words after which a word opens a clause of its own.
+constexpr std::string_view kClauseJoiners[] = {"and", "then", "also", "please", "now", "so", "to"};
+
+bool opens_clause_at(std::span<const QuestionToken> tokens, std::size_t k) {
+    if (k == 0) return true;
+    const QuestionToken& before = tokens[k - 1];
+    return is_mark(before, ".?!;:,()") || (before.kind == TokenKind::Word && in_word_table(kClauseJoiners, before.text));
+}
+
+// A question verb that is a noun as well, where it opens no clause, is that noun ("a state 0.1 eV below
+// the Fermi level", "a rough estimate"): no verb of the question.
+bool is_noun_there(std::span<const QuestionToken> tokens, std::size_t k) {
+    static constexpr std::string_view kNounVerbs[] = {"state", "estimate"};
+    return in_word_table(kNounVerbs, tokens[k].text) && !opens_clause_at(tokens, k);
+}
+
+// The noun "state" ("the ground state", "its n = 1 state", "two states"), not the verb that opens a clause.
+bool is_state_noun(std::span<const QuestionToken> tokens, std::size_t k) {
+    const QuestionToken& t = tokens[k];
+    return t.kind == TokenKind::Word && (t.text == "states" || (t.text == "state" && !opens_clause_at(tokens, k)));
 }
 
 // Without a question verb, the sentence that ends in the last "?" asks ("..., m = 9.109e-31 kg.
@@ -35,11 +58,21 @@ std::size_t asking_sentence_start(std::span<const QuestionToken> tokens) {
 
 }  // namespace
 
+bool names_a_state(std::span<const QuestionToken> tokens, std::size_t k) {
+    // The noun itself, or one of the two words right before it that say which state it is.
+    for (std::size_t p = k; p < tokens.size() && p < k + 3; ++p) {
+        if (tokens[p].kind != TokenKind::Word) return false;
+        if (is_state_noun(tokens, p)) return true;
+        if (is_stop_word(tokens[p].text) || in_word_table(phrase_breaks, tokens[p].text)) return false;
+    }
+    return false;
+}
+
 std::pair<std::size_t, std::size_t> asked_quantity_clause(std::span<const QuestionToken> tokens) {
     if (tokens.empty()) return {0, 0};
     std::optional<std::size_t> verb;
     for (std::size_t p = 0; p < tokens.size(); ++p)
-        if (is_question_verb(tokens[p])) verb = p;
+        if (is_question_verb(tokens[p]) && !is_noun_there(tokens, p)) verb = p;
     const std::size_t start = verb ? *verb : asking_sentence_start(tokens);
     std::size_t end = start + 1;
     while (end < tokens.size() && !is_mark(tokens[end], ".?!;")) ++end;
@@ -47,15 +80,8 @@ std::pair<std::size_t, std::size_t> asked_quantity_clause(std::span<const Questi
 }
 
 std::pair<std::size_t, std::size_t> asked_kind_clause(std::span<const QuestionToken> tokens) {
-    // Question verbs that are nouns as well, and the words after which such a word opens a clause.
-    static constexpr std::string_view kNounVerbs[] = {"state", "estimate"};
-    static constexpr std::string_view kClauseJoiners[] = {"and", "then", "also", "please", "now", "so", "to"};
-    const auto opens_clause = [&](std::size_t k) {
-        if (k == 0) return true;
-        const QuestionToken& before = tokens[k - 1];
-        return is_mark(before, ".?!;:,(") || (before.kind == TokenKind::Word && in_word_table(kClauseJoiners, before.text));
-    };
-    const auto noun_there = [&](std::size_t k) { return in_word_table(kNounVerbs, tokens[k].text) && !opens_clause(k); };
+    const auto opens_clause = [&](std::size_t k) { return opens_clause_at(tokens, k); };
+    const auto noun_there = [&](std::size_t k) { return is_noun_there(tokens, k); };
     // "which" after a noun or a preposition of one opens a relative clause ("the potential which stops
     // them", "the temperature at which"), not a question.
     const auto relative_there = [&](std::size_t k) {
@@ -97,6 +123,11 @@ NounPhrase noun_phrase_words(std::span<const QuestionToken> tokens, std::size_t 
         std::string w = without_apostrophes(t.text);
         if (first && in_word_table(phrase_fillers, w)) continue;
         if (!first && (in_word_table(phrase_breaks, w) || says_share(w))) break;
+        // A participle after the head ("the stopping potential developed by it", "the energy released")
+        // says what befalls the quantity, no more of which it is; one of a side names the side asked ("the
+        // fraction transmitted", "the wavelength emitted"). A noun in -eed ("speed") is none.
+        if (!first && w.size() >= 5 && w.ends_with("ed") && !w.ends_with("eed") && opposite_sides_of(std::span(&w, 1)) == 0)
+            break;
         phrase.head_words.push_back(std::move(w));
     }
     if (!phrase.head_words.empty()) phrase.head_end = phrase.complement_end = p;
@@ -106,8 +137,12 @@ NounPhrase noun_phrase_words(std::span<const QuestionToken> tokens, std::size_t 
             // A symbol written with its value ("interval for Δt = 5 s") is a given, not what the result is of.
             if (t.kind != TokenKind::Word || value_written_with(tokens, p)) break;
             std::string w = without_apostrophes(t.text);
+            // "being" after what the result is of opens what happens to it ("of the particle being found"),
+            // no more of what it is of; before it, it leads to the side asked ("of being reflected").
+            if (w == "being" && !phrase.complement_words.empty()) break;
             if (in_word_table(complement_fillers, w)) continue;
             if (in_word_table(phrase_breaks, w) || says_share(w)) break;
+            if (is_state_noun(tokens, p)) phrase.state_words = phrase.complement_words.size() + 1;
             phrase.complement_words.push_back(std::move(w));
         }
         if (!phrase.complement_words.empty()) phrase.complement_end = p;

@@ -64,6 +64,9 @@ struct NounPhrase {
     // head's end where there is none.
     std::size_t head_end = 0;
     std::size_t complement_end = 0;
+    // How many complement words, from the first, say which state the result is of ("of a single-particle
+    // state"): up to the noun "state", itself counted.
+    std::size_t state_words = 0;
 };
 
 // (start, end): from the last question verb (without one, from the start of the sentence that ends in
@@ -76,6 +79,11 @@ std::pair<std::size_t, std::size_t> asked_quantity_clause(std::span<const Questi
 // mark and joins no clauses), opens a relative clause ("the potential which stops them") or says how to
 // write the answer ("express your answer in eV"), the clause of the verb before it.
 std::pair<std::size_t, std::size_t> asked_kind_clause(std::span<const QuestionToken> tokens);
+
+// Whether tokens[k] is the noun "state" or one of the two words right before it that say which state it
+// is ("ground", "single-particle", "coherent"): a state is what a quantum result is of, so these words
+// name neither the result asked nor anything else the question asks about.
+bool names_a_state(std::span<const QuestionToken> tokens, std::size_t k);
 
 // The noun phrase in tokens[from, to), the range cut at the end of the list.
 NounPhrase noun_phrase_words(std::span<const QuestionToken> tokens, std::size_t from, std::size_t to);

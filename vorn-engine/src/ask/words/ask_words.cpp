@@ -365,6 +365,11 @@ std::string word_form(std::string_view word) {
         if (word.size() >= ending.size() + 3 && word.ends_with(ending))
             return std::string(word.substr(0, word.size() - ending.size())) + "iz";
     }
+    // The noun of a state in -ancy is the noun of its verb in -ation ("occupancy", "occupation"); a short
+    // stem is left alone ("vacancy" is no vacation).
+    constexpr std::string_view kStateNoun = "ancy";
+    if (word.size() >= kStateNoun.size() + 4 && word.ends_with(kStateNoun))
+        return std::string(word.substr(0, word.size() - kStateNoun.size())) + "ation";
     return {};
 }
 

@@ -112,8 +112,9 @@ std::string word_stem(std::string_view word);
 
 // The form its word family shares, for a normalised word that has one beyond itself: the forms of a
 // verb in -ise or -ize and its noun in -isation or -ization are one word ("ionises", "ionize",
-// "ionisation", "ionization": ioniz; plurals are one word already, normalize_word). Empty for any other
-// word, participles included ("ionised" describes a thing).
+// "ionisation", "ionization": ioniz; plurals are one word already, normalize_word), and a noun in -ancy
+// its noun in -ation ("occupancy": occupation). Empty for any other word, participles included
+// ("ionised" describes a thing).
 std::string word_form(std::string_view word);
 
 // The normalised pieces of a symbol between its underscores, lower-cased, empty pieces left out and
