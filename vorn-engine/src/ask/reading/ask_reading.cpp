@@ -561,8 +561,17 @@ QuestionWords::QuestionWords(std::span<const QuestionToken> tokens, const Search
             named.word = asked_heads[k];
             named.specific = is_specific_word(named.word);
             named.hyphened = asked_phrase.head_words[k].find('-') != std::string::npos;
-            if (const auto knowing = index.capabilities_knowing.find(named.word); knowing != index.capabilities_knowing.end())
-                named.knowing = &knowing->second;
+            auto knowing = index.capabilities_knowing.find(named.word);
+            // A verb no capability writes asks for what its noun names ("add" for an addition).
+            if (knowing == index.capabilities_knowing.end() && !named.hyphened)
+                any_noun_of_verb(named.word, [&](const std::string& noun) {
+                    knowing = index.capabilities_knowing.find(noun);
+                    if (knowing == index.capabilities_knowing.end()) return false;
+                    named.word = noun;
+                    named.verb = true;
+                    return true;
+                });
+            if (knowing != index.capabilities_knowing.end()) named.knowing = &knowing->second;
             if (!named.hyphened) continue;
             for (std::string& piece : normalized_hyphen_pieces(asked_phrase.head_words[k]))
                 if (!is_stop_word(piece)) named.pieces.emplace_back(std::move(piece), is_specific_word(piece));

@@ -243,6 +243,7 @@ struct QuestionWords {
         std::string word;
         bool specific = false;
         bool hyphened = false;
+        bool verb = false;  // the noun of the verb the question writes ("addition" of "add")
         std::vector<std::pair<std::string, bool>> pieces;  // each with whether it is specific
         // SearchIndex::capabilities_knowing of the word, null where none knows it.
         const std::vector<std::uint64_t>* knowing = nullptr;
@@ -795,6 +796,10 @@ bool names_particle_of_mass_input(const ProcedureReading& reading, std::string_v
 // says what the result is of, as a particle's name does, no result of its own. Values placed by a
 // preposition ("for n = 2", "at 300 K") describe the question's setting, not the thing.
 bool described_by_values(const ProcedureReading& reading, std::size_t token);
+// Whether the word stands between a thing and a value the reading placed that qualifies it, in no phrase
+// of its own: it links the value to its owner ("a muon moving at 0.99c", "an electron travelling with a
+// speed of 2e6 m/s") and so says whose the value is, no result of its own.
+bool links_value_to_thing(const ProcedureReading& reading, std::size_t token);
 
 // The value an input's meaning gives for a case the question asserts ("emissivity (1 for a blackbody)" of
 // "a perfect blackbody"; "0 for photons and phonons" of "photons", each thing joined by "and" or "or" a

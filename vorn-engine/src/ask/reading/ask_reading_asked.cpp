@@ -40,7 +40,9 @@ std::optional<ForeignAskedWord> foreign_asked_word(const QuestionWords& q, const
     auto holds = [&](const std::string& w) {
         if (known.contains(w) || added.contains(w)) return true;
         const std::string form = word_form(w);
-        return !form.empty() && (known.contains(form) || added.contains(form));
+        if (!form.empty() && (known.contains(form) || added.contains(form))) return true;
+        // A verb asks for the capability's noun of it ("add" for an addition).
+        return any_noun_of_verb(w, [&](const std::string& noun) { return known.contains(noun) || added.contains(noun); });
     };
     // Nor does the phrase that writes it with a difference sign ("Δx", "delta p" of dx and dp).
     if (!target.empty() && q.asked_terms.written_symbol == target) return std::nullopt;
@@ -138,7 +140,10 @@ bool asks_for_the_capability(const ProcedureReading& reading, const OutputWords*
         }
     }
     if (!specific) return false;
-    if (named == 1 && (*first == reading.words().name_head_noun || !reading.words().name_terms.contains(*first)))
+    // One word names the capability only where it is no more than its head noun's kind, or is the verb
+    // of that noun ("Add 0.3c and 0.5c" of an addition), which names the operation itself.
+    const bool by_verb = asked.size() == 1 && asked.front().verb;
+    if (named == 1 && ((*first == reading.words().name_head_noun && !by_verb) || !reading.words().name_terms.contains(*first)))
         return false;
     // The one word the word of the result's kind, where the result is another quantity of that kind
     // ("momentum" of a momentum spread) in each of its units: it asks for the kind, not by the name.

@@ -475,4 +475,19 @@ bool described_by_values(const ProcedureReading& r, std::size_t token) {
     return false;
 }
 
+bool links_value_to_thing(const ProcedureReading& r, std::size_t token) {
+    const SentenceParts& parts = r.question().sentences;
+    if (parts.phrase_at(token) != nullptr) return false;
+    const std::vector<WrittenValue>& values = r.question().written_values;
+    for (std::size_t v = 0; v < values.size() && v < parts.value_phrase.size(); ++v) {
+        if (!r.used_tokens[values[v].number] || values[v].number <= token) continue;
+        const std::size_t thing = parts.value_thing(v);
+        if (thing == kNoPhrase || parts.value_phrase[v] == kNoPhrase) continue;
+        const SentencePhrase& owner = parts.phrases[thing];
+        const SentencePhrase& own = parts.phrases[parts.value_phrase[v]];
+        if (owner.last < token && token < own.first && owner.sentence == own.sentence) return true;
+    }
+    return false;
+}
+
 }  // namespace vorn
