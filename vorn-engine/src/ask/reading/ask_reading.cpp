@@ -617,6 +617,8 @@ QuestionWords::QuestionWords(std::span<const QuestionToken> tokens, const Search
     }
     for (std::size_t k = kind_clause.first; k < kind_clause.second && asked_mean.empty(); ++k)
         if (std::string mean = mean_text(tokens, k); index.output_means.contains(mean)) asked_mean = std::move(mean);
+    asks_nothing = !phrase_start && asked_phrase.head_words.empty() && !asked_symbol && asked_dims.empty() &&
+                   asked_mean.empty() && std::ranges::none_of(tokens, [](const QuestionToken& t) { return t.raw == "?"; });
     for (std::size_t p = 0; p < tokens.size(); ++p) {
         if (!is_capitalised_token(tokens[p])) continue;
         std::string w = normalize_word(tokens[p].text);

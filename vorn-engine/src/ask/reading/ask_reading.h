@@ -220,6 +220,9 @@ struct QuestionWords {
     std::optional<WrittenSymbol> asked_symbol;
     // Some procedure writes the asked symbol for one of its outputs (SearchIndex::output_symbols).
     bool asked_symbol_names_output = false;
+    // A statement that asks for nothing: no question mark, no asking verb or phrase, no kind or mean asked
+    // ("A spin-1/2 particle is measured along z."). Its words say what it is about, not which result.
+    bool asks_nothing = false;
     // The mean the asked clause writes in angle brackets, as output meanings write one ("<r>" of "⟨r⟩",
     // "<r^2>" of "<r²>", "<1/r>"), where an output's meaning opens with it (SearchIndex::output_means);
     // empty else.

@@ -371,6 +371,11 @@ void read_asked_target(ProcedureReading& reading) {
     const std::optional<AskedTerms> past_values = asked_terms_past_values(reading);
     for (const std::size_t k : asking) reading.used_tokens[k] = true;
     const AskedTerms& asked = past_values ? *past_values : reading.question().asked_terms;
+    // A statement that asks nothing is answered with the capability's main result.
+    if (reading.question().asks_nothing && !past_values) {
+        c.target = reading.capability.primary;
+        return;
+    }
     AskedOutput read = read_asked_output(reading.words(), asked);
     c.target = std::move(read.symbol);
     c.target_written = read.by_symbol;

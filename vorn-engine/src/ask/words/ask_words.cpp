@@ -377,7 +377,7 @@ bool any_noun_of_verb(std::string_view word, const std::function<bool(const std:
     else if (stems[1].size() > 4 && stems[1].ends_with("ed")) stems[1].resize(stems[1].size() - 2);
     for (std::size_t k = 0; k < 2; ++k) {
         if (k == 1 && stems[1] == stems[0]) break;
-        for (std::string_view ending : {"ion", "ation", "ition"})
+        for (std::string_view ending : {"ion", "ation", "ition", "ment", "ement"})
             if (fn(stems[k] + std::string(ending))) return true;
     }
     return false;

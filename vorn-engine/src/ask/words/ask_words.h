@@ -117,9 +117,10 @@ std::string word_stem(std::string_view word);
 // word, participles included ("ionised" describes a thing).
 std::string word_form(std::string_view word);
 
-// Calls `fn` with each noun a verb's form may make, its stem and "ion", "ation" or "ition" ("add",
-// "adding", "added": addition; "combines": combination; "rotate": rotation), until `fn` says true;
-// whether one did. A word of fewer than 3 letters makes none. The caller holds the nouns it knows.
+// Calls `fn` with each noun a verb's form may make, its stem and "ion", "ation", "ition", "ment" or
+// "ement" ("add", "adding", "added": addition; "combines": combination; "measured": measurement), until
+// `fn` says true; whether one did. A word of fewer than 3 letters, or a noun in -ion, makes none. The
+// caller holds the nouns it knows.
 bool any_noun_of_verb(std::string_view word, const std::function<bool(const std::string&)>& fn);
 
 // The normalised pieces of a symbol between its underscores, lower-cased, empty pieces left out and
