@@ -397,6 +397,27 @@ void read_asked_target(ProcedureReading& reading) {
                 c.target = out.symbol;
                 c.target_written = true;
             }
+    // A phrase that asks one kind and names no result ("how fast", "how far"; not "how long", a time or a
+    // length) asks for the one quantity of that kind the capability gives, in the unit asked where its
+    // twins differ in that: no word of it is needed to tell it from the others.
+    bool by_kind_phrase = false;
+    if (!c.target && reading.question().asked_kind_phrase != nullptr && reading.question().asked_dims.size() == 1) {
+        const CapabilityWords& words = reading.words();
+        const std::vector<Dimension>& kinds = reading.question().asked_dims;
+        std::optional<std::size_t> one;
+        bool several = false;
+        for (std::size_t k = 0; k < words.outputs.size() && !several; ++k) {
+            if (words.outputs[k].value_dim.is_dimensionless() || std::ranges::find(kinds, words.outputs[k].value_dim) == kinds.end())
+                continue;
+            several = one && !is_twin_output(words.outputs[*one], *one, k);
+            if (!one) one = k;
+        }
+        if (one && !several) {
+            c.target = words.outputs[output_in_asked_unit(words, asked, *one, true)].symbol;
+            reading.asked_by = ProcedureReading::AskedBy::kind;
+            by_kind_phrase = true;
+        }
+    }
     // "its speed as a fraction of c": the output whose meaning is the ratio of the one the words name to
     // that letter ("u/c" of a speed u), named whole; the words ask for it as they ask for that one, by
     // the name of its kind where they do ("speed" of a velocity).
@@ -580,7 +601,7 @@ void read_asked_target(ProcedureReading& reading) {
     }
     // Words beside the head that tell the output from the others it names say which kind it is, and so
     // does a phrase of the output's.
-    if (read.by_qualifier || read.by_symbol || by_written_symbol || reading.asked_in_phrase) return;
+    if (read.by_qualifier || read.by_symbol || by_written_symbol || reading.asked_in_phrase || by_kind_phrase) return;
     // A word that makes the output a kind of its quantity ("kinetic" energy) that the question does not
     // say; a word of the side the question names in other words says it ("reflected" of "reflection").
     for (const std::vector<std::string>& pieces : out->head_pieces) {
