@@ -61,6 +61,10 @@ bool asks_what_rival_lacks(const ProcedureReading& reading, const CapabilityWord
     return std::ranges::all_of(rival->outputs, [&](const OutputWords& o) { return asked_terms_held(asked, o) < held; });
 }
 
+bool marks_a_phrase(const SentenceParts& parts, std::size_t token) {
+    return std::ranges::any_of(parts.phrases, [&](const SentencePhrase& p) { return p.mark != PhraseMark::none && p.mark_word == token; });
+}
+
 }  // namespace
 
 std::string proper_name_doubt(std::string_view name, std::string_view rival) {
@@ -105,8 +109,9 @@ void check_foreign_wording(ProcedureReading& reading) {
         // Nor does a noun of what the asked result is of that stated values describe ("lambda_th for neon
         // atoms (20.18 u)").
         if (!m.sign && described_by_values(reading, m.token)) continue;
-        // Nor does one that links a value to its owner ("moving at 0.99c").
-        if (!m.sign && links_value_to_thing(reading, m.token)) continue;
+        // Nor does one that links a value to its owner ("moving at 0.99c"), or one that says how the phrase
+        // after it stands to what the sentence speaks of ("relative to Earth").
+        if (!m.sign && (links_value_to_thing(reading, m.token) || marks_a_phrase(q.sentences, m.token))) continue;
         if (!m.sign && (share || (kind && m.word == q.asked_terms.key))) continue;
         if (!m.sign && symbol_asked && std::ranges::find(q.asked_heads, m.word) != q.asked_heads.end()) continue;
         if (m.sign && ratio_asked && m.word == "/") continue;
