@@ -799,9 +799,9 @@ bool names_particle_of_mass_input(const ProcedureReading& reading, std::string_v
 // says what the result is of, as a particle's name does, no result of its own. Values placed by a
 // preposition ("for n = 2", "at 300 K") describe the question's setting, not the thing.
 bool described_by_values(const ProcedureReading& reading, std::size_t token);
-// Whether the word stands between a thing and a value the reading placed that qualifies it, in no phrase
-// of its own: it links the value to its owner ("a muon moving at 0.99c", "an electron travelling with a
-// speed of 2e6 m/s") and so says whose the value is, no result of its own.
+// Whether the word links a thing to a value the reading placed that qualifies it, or names that thing:
+// words of no phrase stand between the two ("a muon moving at 0.99c", "a proton travelling at 0.6c").
+// They say whose the value is, no result of their own.
 bool links_value_to_thing(const ProcedureReading& reading, std::size_t token);
 
 // The value an input's meaning gives for a case the question asserts ("emissivity (1 for a blackbody)" of

@@ -477,7 +477,7 @@ bool described_by_values(const ProcedureReading& r, std::size_t token) {
 
 bool links_value_to_thing(const ProcedureReading& r, std::size_t token) {
     const SentenceParts& parts = r.question().sentences;
-    if (parts.phrase_at(token) != nullptr) return false;
+    const SentencePhrase* at = parts.phrase_at(token);
     const std::vector<WrittenValue>& values = r.question().written_values;
     for (std::size_t v = 0; v < values.size() && v < parts.value_phrase.size(); ++v) {
         if (!r.used_tokens[values[v].number] || values[v].number <= token) continue;
@@ -485,7 +485,13 @@ bool links_value_to_thing(const ProcedureReading& r, std::size_t token) {
         if (thing == kNoPhrase || parts.value_phrase[v] == kNoPhrase) continue;
         const SentencePhrase& owner = parts.phrases[thing];
         const SentencePhrase& own = parts.phrases[parts.value_phrase[v]];
-        if (owner.last < token && token < own.first && owner.sentence == own.sentence) return true;
+        if (owner.sentence != own.sentence || owner.last + 1 >= own.first) continue;
+        // Only words of no phrase link the two ("moving at", "travelling with a speed of" is a phrase).
+        bool linked = true;
+        for (std::size_t k = owner.last + 1; k < own.first && linked; ++k)
+            linked = parts.phrase_at(k) == nullptr && (r.tokens[k].kind == TokenKind::Word);
+        if (!linked) continue;
+        if (at == nullptr ? owner.last < token && token < own.first : at == &owner) return true;
     }
     return false;
 }
