@@ -8,8 +8,10 @@
 #include <unicode/uchar.h>
 
 #include "ask/words/ask_numbers.h"
+#include "ask/words/ask_sentence_words.h"
 #include "engine/given.h"
 #include "runtime/py.h"
+#include "runtime/text_case.h"
 #include "runtime/utf8.h"
 
 namespace vorn {
@@ -617,8 +619,12 @@ QuestionWords::QuestionWords(std::span<const QuestionToken> tokens, const Search
     }
     for (std::size_t k = kind_clause.first; k < kind_clause.second && asked_mean.empty(); ++k)
         if (std::string mean = mean_text(tokens, k); index.output_means.contains(mean)) asked_mean = std::move(mean);
+    // Only a sentence that opens with a thing ("A spin-1/2 particle is ..."): one that opens with a verb
+    // ("Verify the average of 1/r") asks for what it names.
     asks_nothing = !phrase_start && asked_phrase.head_words.empty() && !asked_symbol && asked_dims.empty() &&
-                   asked_mean.empty() && std::ranges::none_of(tokens, [](const QuestionToken& t) { return t.raw == "?"; });
+                   asked_mean.empty() && clause.first < tokens.size() && tokens[clause.first].kind == TokenKind::Word &&
+                   std::ranges::find(sentence_words::determiners, text_lower(tokens[clause.first].text)) != std::end(sentence_words::determiners) &&
+                   std::ranges::none_of(tokens, [](const QuestionToken& t) { return t.raw == "?"; });
     for (std::size_t p = 0; p < tokens.size(); ++p) {
         if (!is_capitalised_token(tokens[p])) continue;
         std::string w = normalize_word(tokens[p].text);

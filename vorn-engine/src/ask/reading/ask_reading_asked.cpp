@@ -401,7 +401,13 @@ void read_asked_target(ProcedureReading& reading) {
     // length) asks for the one quantity of that kind the capability gives, in the unit asked where its
     // twins differ in that: no word of it is needed to tell it from the others.
     bool by_kind_phrase = false;
-    if (!c.target && reading.question().asked_kind_phrase != nullptr && reading.question().asked_dims.size() == 1) {
+    // A word only some output's phrases bring ("on average" of a mean) names that output, which may be
+    // another capability's: the kind alone does not decide then.
+    const auto says_an_output_phrase = [&] {
+        return std::ranges::any_of(reading.question().set, [&](const std::string& w) { return reading.index.phrase_terms.contains(w); });
+    };
+    if (!c.target && reading.question().asked_kind_phrase != nullptr && reading.question().asked_dims.size() == 1 &&
+        !says_an_output_phrase()) {
         const CapabilityWords& words = reading.words();
         const std::vector<Dimension>& kinds = reading.question().asked_dims;
         std::optional<std::size_t> one;
@@ -416,6 +422,9 @@ void read_asked_target(ProcedureReading& reading) {
             c.target = words.outputs[output_in_asked_unit(words, asked, *one, true)].symbol;
             reading.asked_by = ProcedureReading::AskedBy::kind;
             by_kind_phrase = true;
+            // Read by its kind alone, not by the question's words: a capability the kinds alone tie to the
+            // question still answers nothing it asks ("How close does it get?" of a decay length).
+            c.asked_words_doubted = true;
         }
     }
     // "its speed as a fraction of c": the output whose meaning is the ratio of the one the words name to
