@@ -619,11 +619,12 @@ QuestionWords::QuestionWords(std::span<const QuestionToken> tokens, const Search
     }
     for (std::size_t k = kind_clause.first; k < kind_clause.second && asked_mean.empty(); ++k)
         if (std::string mean = mean_text(tokens, k); index.output_means.contains(mean)) asked_mean = std::move(mean);
-    // Only a sentence that opens with a thing ("A spin-1/2 particle is ..."): one that opens with a verb
-    // ("Verify the average of 1/r") asks for what it names.
+    // A statement opens with the thing it is about ("A spin-1/2 particle is ..."); one that opens with a
+    // verb ("Verify the average of 1/r") asks for what it names.
+    const bool opens_with_a_thing = clause.first < tokens.size() && tokens[clause.first].kind == TokenKind::Word &&
+                                    in_word_table(sentence_words::determiners, text_lower(tokens[clause.first].text));
     asks_nothing = !phrase_start && asked_phrase.head_words.empty() && !asked_symbol && asked_dims.empty() &&
-                   asked_mean.empty() && clause.first < tokens.size() && tokens[clause.first].kind == TokenKind::Word &&
-                   std::ranges::find(sentence_words::determiners, text_lower(tokens[clause.first].text)) != std::end(sentence_words::determiners) &&
+                   asked_mean.empty() && opens_with_a_thing &&
                    std::ranges::none_of(tokens, [](const QuestionToken& t) { return t.raw == "?"; });
     for (std::size_t p = 0; p < tokens.size(); ++p) {
         if (!is_capitalised_token(tokens[p])) continue;

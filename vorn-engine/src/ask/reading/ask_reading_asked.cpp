@@ -140,8 +140,9 @@ bool asks_for_the_capability(const ProcedureReading& reading, const OutputWords*
         }
     }
     if (!specific) return false;
-    // One word names the capability only where it is no more than its head noun's kind, or is the verb
-    // of that noun ("Add 0.3c and 0.5c" of an addition), which names the operation itself.
+    // One word alone names the capability where it is a word of its name other than the head noun, or
+    // where the question writes the verb of that noun ("Add 0.3c and 0.5c" of an addition): the verb
+    // names the operation itself.
     const bool by_verb = asked.size() == 1 && asked.front().verb;
     if (named == 1 && ((*first == reading.words().name_head_noun && !by_verb) || !reading.words().name_terms.contains(*first)))
         return false;

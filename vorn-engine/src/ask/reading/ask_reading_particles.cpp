@@ -486,10 +486,10 @@ bool links_value_to_thing(const ProcedureReading& r, std::size_t token) {
         const SentencePhrase& owner = parts.phrases[thing];
         const SentencePhrase& own = parts.phrases[parts.value_phrase[v]];
         if (owner.sentence != own.sentence || owner.last + 1 >= own.first) continue;
-        // Only words of no phrase link the two ("moving at", "travelling with a speed of" is a phrase).
+        // Only words in no phrase link the two ("moving at"); a phrase between them is a thing of its own.
         bool linked = true;
         for (std::size_t k = owner.last + 1; k < own.first && linked; ++k)
-            linked = parts.phrase_at(k) == nullptr && (r.tokens[k].kind == TokenKind::Word);
+            linked = parts.phrase_at(k) == nullptr && r.tokens[k].kind == TokenKind::Word;
         if (!linked) continue;
         if (at == nullptr ? owner.last < token && token < own.first : at == &owner) return true;
     }
