@@ -425,6 +425,38 @@ TEST(WordForm, TheNounsOfOneVerbShareAForm) {
     for (const auto& r : rows) EXPECT_EQ(word_form(r.word), r.form) << r.word;
 }
 
+// Every form of a verb finds the noun a word list holds of it, whichever of the endings makes it; a noun
+// already, a short word and a verb whose noun the list lacks find none.
+TEST(NounOfVerb, EveryFormOfAVerbFindsItsNounAmongTheKnownWords) {
+    const std::set<std::string> known = {"addition", "combination", "rotation", "composition", "measurement",
+                                         "precession", "excitation", "movement"};
+    const std::vector<std::pair<Words, std::string>> families = {
+        {{"add", "adds", "added", "adding"}, "addition"},
+        {{"combine", "combines", "combined", "combining"}, "combination"},
+        {{"rotate", "rotated", "rotating"}, "rotation"},
+        {{"compose", "composed", "composing"}, "composition"},
+        {{"measure", "measured", "measuring"}, "measurement"},
+        {{"precess", "precessed", "precessing"}, "precession"},
+        {{"excite", "excited", "exciting"}, "excitation"},
+        {{"move", "moved", "moving"}, "movement"},
+    };
+    for (const auto& [forms, noun] : families) {
+        for (const std::string& form : forms) {
+            std::vector<std::string> found;
+            EXPECT_TRUE(any_noun_of_verb(form, [&](const std::string& n) {
+                if (!known.contains(n)) return false;
+                found.push_back(n);
+                return true;
+            })) << form;
+            EXPECT_EQ(found, Words{noun}) << form;
+        }
+    }
+    const auto finds = [&](std::string_view word) {
+        return any_noun_of_verb(word, [&](const std::string& n) { return known.contains(n); });
+    };
+    for (std::string_view word : {"addition", "rotation", "ad", "emit", "decay", "velocity"}) EXPECT_FALSE(finds(word)) << word;
+}
+
 TEST(HyphenPieces, NormalisedPiecesInOrder) {
     EXPECT_EQ(normalized_hyphen_pieces("half-lives"), (Words{"half", "live"}));
     EXPECT_EQ(normalized_hyphen_pieces("x-rays"), (Words{"x", "ray"}));

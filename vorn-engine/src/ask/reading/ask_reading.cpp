@@ -8,8 +8,10 @@
 #include <unicode/uchar.h>
 
 #include "ask/words/ask_numbers.h"
+#include "ask/words/ask_sentence_words.h"
 #include "engine/given.h"
 #include "runtime/py.h"
+#include "runtime/text_case.h"
 #include "runtime/utf8.h"
 
 namespace vorn {
@@ -563,8 +565,17 @@ QuestionWords::QuestionWords(std::span<const QuestionToken> tokens, const Search
             named.word = asked_heads[k];
             named.specific = is_specific_word(named.word);
             named.hyphened = asked_phrase.head_words[k].find('-') != std::string::npos;
-            if (const auto knowing = index.capabilities_knowing.find(named.word); knowing != index.capabilities_knowing.end())
-                named.knowing = &knowing->second;
+            auto knowing = index.capabilities_knowing.find(named.word);
+            // A verb no capability writes asks for what its noun names ("add" for an addition).
+            if (knowing == index.capabilities_knowing.end() && !named.hyphened)
+                any_noun_of_verb(named.word, [&](const std::string& noun) {
+                    knowing = index.capabilities_knowing.find(noun);
+                    if (knowing == index.capabilities_knowing.end()) return false;
+                    named.word = noun;
+                    named.verb = true;
+                    return true;
+                });
+            if (knowing != index.capabilities_knowing.end()) named.knowing = &knowing->second;
             if (!named.hyphened) continue;
             for (std::string& piece : normalized_hyphen_pieces(asked_phrase.head_words[k]))
                 if (!is_stop_word(piece)) named.pieces.emplace_back(std::move(piece), is_specific_word(piece));
@@ -610,6 +621,13 @@ QuestionWords::QuestionWords(std::span<const QuestionToken> tokens, const Search
     }
     for (std::size_t k = kind_clause.first; k < kind_clause.second && asked_mean.empty(); ++k)
         if (std::string mean = mean_text(tokens, k); index.output_means.contains(mean)) asked_mean = std::move(mean);
+    // A statement opens with the thing it is about ("A spin-1/2 particle is ..."); one that opens with a
+    // verb ("Verify the average of 1/r") asks for what it names.
+    const bool opens_with_a_thing = clause.first < tokens.size() && tokens[clause.first].kind == TokenKind::Word &&
+                                    in_word_table(sentence_words::determiners, text_lower(tokens[clause.first].text));
+    asks_nothing = !phrase_start && asked_phrase.head_words.empty() && !asked_symbol && asked_dims.empty() &&
+                   asked_mean.empty() && opens_with_a_thing &&
+                   std::ranges::none_of(tokens, [](const QuestionToken& t) { return t.raw == "?"; });
     for (std::size_t p = 0; p < tokens.size(); ++p) {
         if (!is_capitalised_token(tokens[p])) continue;
         std::string w = normalize_word(tokens[p].text);

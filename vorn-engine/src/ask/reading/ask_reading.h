@@ -220,6 +220,9 @@ struct QuestionWords {
     std::optional<WrittenSymbol> asked_symbol;
     // Some procedure writes the asked symbol for one of its outputs (SearchIndex::output_symbols).
     bool asked_symbol_names_output = false;
+    // A statement that asks for nothing: no question mark, no asking verb or phrase, no kind or mean asked
+    // ("A spin-1/2 particle is measured along z."). Its words say what it is about, not which result.
+    bool asks_nothing = false;
     // The mean the asked clause writes in angle brackets, as output meanings write one ("<r>" of "⟨r⟩",
     // "<r^2>" of "<r²>", "<1/r>"), where an output's meaning opens with it (SearchIndex::output_means);
     // empty else.
@@ -243,6 +246,7 @@ struct QuestionWords {
         std::string word;
         bool specific = false;
         bool hyphened = false;
+        bool verb = false;  // the noun of the verb the question writes ("addition" of "add")
         std::vector<std::pair<std::string, bool>> pieces;  // each with whether it is specific
         // SearchIndex::capabilities_knowing of the word, null where none knows it.
         const std::vector<std::uint64_t>* knowing = nullptr;
@@ -795,6 +799,10 @@ bool names_particle_of_mass_input(const ProcedureReading& reading, std::string_v
 // says what the result is of, as a particle's name does, no result of its own. Values placed by a
 // preposition ("for n = 2", "at 300 K") describe the question's setting, not the thing.
 bool described_by_values(const ProcedureReading& reading, std::size_t token);
+// Whether the word links a thing to a value the reading placed that qualifies it, or names that thing:
+// words of no phrase stand between the two ("a muon moving at 0.99c", "a proton travelling at 0.6c").
+// They say whose the value is, no result of their own.
+bool links_value_to_thing(const ProcedureReading& reading, std::size_t token);
 
 // The value an input's meaning gives for a case the question asserts ("emissivity (1 for a blackbody)" of
 // "a perfect blackbody"; "0 for photons and phonons" of "photons", each thing joined by "and" or "or" a

@@ -47,8 +47,11 @@ std::optional<ForeignAskedWord> foreign_asked_word(const QuestionWords& q, const
         if (in(known) || in(added) || std::ranges::any_of(outputs, [&](const OutputWords& out) { return in(out.asked_words); }))
             return true;
         const std::string form = word_form(w);
-        return !form.empty() && (known.contains(form) || added.contains(form) ||
-                                 std::ranges::any_of(outputs, [&](const OutputWords& out) { return out.asked_words.contains(form); }));
+        if (!form.empty() && (known.contains(form) || added.contains(form) ||
+                              std::ranges::any_of(outputs, [&](const OutputWords& out) { return out.asked_words.contains(form); })))
+            return true;
+        // A verb asks for the capability's noun of it ("add" for an addition).
+        return any_noun_of_verb(w, [&](const std::string& noun) { return known.contains(noun) || added.contains(noun); });
     };
     // Nor does the phrase that writes it with a difference sign ("Δx", "delta p" of dx and dp).
     if (!target.empty() && q.asked_terms.written_symbol == target) return std::nullopt;
@@ -146,7 +149,11 @@ bool asks_for_the_capability(const ProcedureReading& reading, const OutputWords*
         }
     }
     if (!specific) return false;
-    if (named == 1 && (*first == reading.words().name_head_noun || !reading.words().name_terms.contains(*first)))
+    // One word alone names the capability where it is a word of its name other than the head noun, or
+    // where the question writes the verb of that noun ("Add 0.3c and 0.5c" of an addition): the verb
+    // names the operation itself.
+    const bool by_verb = asked.size() == 1 && asked.front().verb;
+    if (named == 1 && ((*first == reading.words().name_head_noun && !by_verb) || !reading.words().name_terms.contains(*first)))
         return false;
     // The one word the word of the result's kind, where the result is another quantity of that kind
     // ("momentum" of a momentum spread) in each of its units: it asks for the kind, not by the name.
@@ -374,6 +381,11 @@ void read_asked_target(ProcedureReading& reading) {
     const std::optional<AskedTerms> past_values = asked_terms_past_values(reading);
     for (const std::size_t k : asking) reading.used_tokens[k] = true;
     const AskedTerms& asked = past_values ? *past_values : reading.question().asked_terms;
+    // A statement that asks nothing is answered with the capability's main result.
+    if (reading.question().asks_nothing && !past_values) {
+        c.target = reading.capability.primary;
+        return;
+    }
     AskedOutput read = read_asked_output(reading.words(), asked);
     c.target = std::move(read.symbol);
     c.target_written = read.by_symbol;
@@ -395,6 +407,36 @@ void read_asked_target(ProcedureReading& reading) {
                 c.target = out.symbol;
                 c.target_written = true;
             }
+    // A phrase that asks one kind and names no result ("how fast", "how far"; not "how long", a time or a
+    // length) asks for the one quantity of that kind the capability gives, in the unit asked where its
+    // twins differ in that: no word of it is needed to tell it from the others.
+    bool by_kind_phrase = false;
+    // A word only some output's phrases bring ("on average" of a mean) names that output, which may be
+    // another capability's: the kind alone does not decide then.
+    const auto says_an_output_phrase = [&] {
+        return std::ranges::any_of(reading.question().set, [&](const std::string& w) { return reading.index.phrase_terms.contains(w); });
+    };
+    if (!c.target && reading.question().asked_kind_phrase != nullptr && reading.question().asked_dims.size() == 1 &&
+        !says_an_output_phrase()) {
+        const CapabilityWords& words = reading.words();
+        const std::vector<Dimension>& kinds = reading.question().asked_dims;
+        std::optional<std::size_t> one;
+        bool several = false;
+        for (std::size_t k = 0; k < words.outputs.size() && !several; ++k) {
+            if (words.outputs[k].value_dim.is_dimensionless() || std::ranges::find(kinds, words.outputs[k].value_dim) == kinds.end())
+                continue;
+            several = one && !is_twin_output(words.outputs[*one], *one, k);
+            if (!one) one = k;
+        }
+        if (one && !several) {
+            c.target = words.outputs[output_in_asked_unit(words, asked, *one, true)].symbol;
+            reading.asked_by = ProcedureReading::AskedBy::kind;
+            by_kind_phrase = true;
+            // Read by its kind alone, not by the question's words: a capability the kinds alone tie to the
+            // question still answers nothing it asks ("How close does it get?" of a decay length).
+            c.asked_words_doubted = true;
+        }
+    }
     // "its speed as a fraction of c": the output whose meaning is the ratio of the one the words name to
     // that letter ("u/c" of a speed u), named whole; the words ask for it as they ask for that one, by
     // the name of its kind where they do ("speed" of a velocity).
@@ -579,7 +621,7 @@ void read_asked_target(ProcedureReading& reading) {
     // Words beside the head that tell the output from the others it names say which kind it is, and so
     // does a phrase of the output's; a piece of a hyphened head word says no more than that piece ("the
     // n = 2 state" is no "ground-state" energy).
-    if (read.by_qualifier && !read.by_symbol && !by_written_symbol && !reading.asked_in_phrase) {
+    if (read.by_qualifier && !read.by_symbol && !by_written_symbol && !reading.asked_in_phrase && !by_kind_phrase) {
         const WordSet& said = reading.question().set;
         for (const std::vector<std::string>& pieces : out->head_pieces) {
             if (pieces.size() < 2 || std::ranges::none_of(pieces, [&](const std::string& p) { return said.contains(p); })) continue;
@@ -589,7 +631,7 @@ void read_asked_target(ProcedureReading& reading) {
             }
         }
     }
-    if (read.by_qualifier || read.by_symbol || by_written_symbol || reading.asked_in_phrase) return;
+    if (read.by_qualifier || read.by_symbol || by_written_symbol || reading.asked_in_phrase || by_kind_phrase) return;
     // A word that makes the output a kind of its quantity ("kinetic" energy) that the question does not
     // say; a word of the side the question names in other words says it ("reflected" of "reflection").
     // The quantity the capability is named for ("occupation" of a Fermi-Dirac occupation), said of the

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "ask/reading/ask_assign.h"
+#include "ask/words/ask_clauses.h"
 #include "ask/words/ask_numbers.h"
 #include "ask/reading/ask_reading.h"
 #include "engine/coerce.h"
@@ -806,13 +807,62 @@ void read_list_values(ProcedureReading& r) {
     }
 }
 
+// Of the values at the two Number tokens, each of a thing of its own ("a rocket moving at 0.9c fires a
+// probe at 0.5c"), the one (0 or 1) of the thing the asked clause names ("how fast is the probe"): a
+// result that takes them in either order takes that one as its own thing's. None where either value is
+// of no thing, both of one, or the asked clause names both things or neither: one asked relative to the
+// other ("how fast is the probe relative to the rocket") is their difference, which no such result gives.
+std::optional<std::size_t> value_of_the_asked_thing(const ProcedureReading& r, std::size_t first, std::size_t second) {
+    const QuestionWords& q = r.question();
+    const SentenceParts& parts = q.sentences;
+    // The phrase a value stands in, or the first one with a noun it is the place, owner or value of.
+    const auto owner = [&](std::size_t token) {
+        const std::size_t v = q.written_index(token);
+        std::size_t p = v < parts.value_phrase.size() ? parts.value_phrase[v] : kNoPhrase;
+        for (std::size_t step = 0; p != kNoPhrase && step < 3; ++step) {
+            if (parts.phrases[p].head != kNoPhrase) return p;
+            const PhraseLink link = parts.phrases[p].link;
+            if (link != PhraseLink::place && link != PhraseLink::owner && link != PhraseLink::said && link != PhraseLink::object) break;
+            p = parts.phrases[p].to;
+        }
+        return kNoPhrase;
+    };
+    const std::size_t a = owner(first), b = owner(second);
+    if (a == kNoPhrase || b == kNoPhrase || a == b) return std::nullopt;
+    // Each thing by the words of its phrase past its determiner ("a probe forward": probe, forward); two
+    // phrases that share a word may name one thing.
+    const auto words_of = [&](const SentencePhrase& phrase) {
+        std::vector<std::string> words;
+        for (std::size_t p = phrase.lead; p <= phrase.last && p < r.tokens.size(); ++p)
+            if (r.tokens[p].kind == TokenKind::Word && !is_stop_word(r.tokens[p].text))
+                words.push_back(normalize_word(without_apostrophes(r.tokens[p].text)));
+        return words;
+    };
+    const std::vector<std::string> things[2] = {words_of(parts.phrases[a]), words_of(parts.phrases[b])};
+    if (things[0].empty() || things[1].empty() ||
+        std::ranges::any_of(things[0], [&](const std::string& w) { return std::ranges::find(things[1], w) != things[1].end(); }))
+        return std::nullopt;
+    const auto [start, end] = asked_quantity_clause(r.tokens);
+    // Named by a word of its phrase, a possessive's too ("the missile's speed").
+    bool named[2] = {false, false};
+    for (std::size_t p = start; p < end; ++p) {
+        if (r.tokens[p].kind != TokenKind::Word) continue;
+        const std::string word = normalize_word(without_apostrophes(r.tokens[p].text));
+        for (std::size_t k = 0; k < 2; ++k) named[k] = named[k] || std::ranges::find(things[k], word) != things[k].end();
+    }
+    if (named[0] == named[1]) return std::nullopt;
+    return named[0] ? 0 : 1;
+}
+
 // Two values that fit both of two inputs the record declares interchangeable (its result takes them in
 // either order: two speeds added), which no words place and which the question writes as one pair ("1e8
 // m/s and 2e8 m/s", nothing but a comma or "and" between them), go to them in the order written. Values
 // written apart may each be told by its own words ("a rocket at ... fires a probe at ..."), which the
 // order does not read, where they say it too weakly to place each alone: the two go where their words fit
 // more in all, each to an input its words fit ("the velocity of the object in the moving frame is ..., the
-// velocity of the moving frame is ...": the first to the object's, whose words only it has).
+// velocity of the moving frame is ...": the first to the object's, whose words only it has). Values of
+// two things apart are the pair as well where the asked clause names one of the things
+// (value_of_the_asked_thing): its value goes to the input of the result's own thing.
 void place_interchangeably(ProcedureReading& r, std::span<const StatedNumber> numbers,
                            std::span<const InputSpec* const> inputs, std::span<const std::vector<float>> scores,
                            SlotAssignment& placed) {
@@ -839,7 +889,24 @@ void place_interchangeably(ProcedureReading& r, std::span<const StatedNumber> nu
     const bool by_words = in_order != swapped && (in_order > swapped ? score(values[0], slots[0]) > 0.0f && score(values[1], slots[1]) > 0.0f
                                                                      : score(values[0], slots[1]) > 0.0f && score(values[1], slots[0]) > 0.0f);
     if (by_words && swapped > in_order) std::swap(slots[0], slots[1]);
-    for (std::size_t k = numbers[values[0]].value().after; k < numbers[values[1]].token() && !by_words; ++k)
+    const std::optional<std::size_t> asked_thing =
+        by_words ? std::nullopt : value_of_the_asked_thing(r, numbers[values[0]].token(), numbers[values[1]].token());
+    if (asked_thing) {
+        // The asked thing's value goes to the input whose words the main result shares more: its own
+        // thing's ("velocity of the object in the moving frame" beside "velocity of the object in the rest
+        // frame"), the other to the other.
+        const OutputWords* main = output_words_of(r.words(), r.capability.primary);
+        const auto shared = [&](std::size_t s) {
+            std::size_t n = 0;
+            if (main != nullptr)
+                for (const auto& w : r.words().inputs[input_position(r.capability, *inputs[s])].words) n += main->words.contains(w) ? 1 : 0;
+            return n;
+        };
+        const std::size_t own = shared(slots[0]), other = shared(slots[1]);
+        if (own == other) return;
+        if ((own > other) != (*asked_thing == 0)) std::swap(slots[0], slots[1]);
+    }
+    for (std::size_t k = numbers[values[0]].value().after; k < numbers[values[1]].token() && !by_words && !asked_thing; ++k)
         if (r.tokens[k].raw != "," && !is_word(r.tokens[k], "and")) return;
     for (std::size_t k = 0; k < 2; ++k) {
         placed.pairs.push_back({values[k], slots[k]});

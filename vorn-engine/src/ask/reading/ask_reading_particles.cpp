@@ -475,4 +475,25 @@ bool described_by_values(const ProcedureReading& r, std::size_t token) {
     return false;
 }
 
+bool links_value_to_thing(const ProcedureReading& r, std::size_t token) {
+    const SentenceParts& parts = r.question().sentences;
+    const SentencePhrase* at = parts.phrase_at(token);
+    const std::vector<WrittenValue>& values = r.question().written_values;
+    for (std::size_t v = 0; v < values.size() && v < parts.value_phrase.size(); ++v) {
+        if (!r.used_tokens[values[v].number] || values[v].number <= token) continue;
+        const std::size_t thing = parts.value_thing(v);
+        if (thing == kNoPhrase || parts.value_phrase[v] == kNoPhrase) continue;
+        const SentencePhrase& owner = parts.phrases[thing];
+        const SentencePhrase& own = parts.phrases[parts.value_phrase[v]];
+        if (owner.sentence != own.sentence || owner.last + 1 >= own.first) continue;
+        // Only words in no phrase link the two ("moving at"); a phrase between them is a thing of its own.
+        bool linked = true;
+        for (std::size_t k = owner.last + 1; k < own.first && linked; ++k)
+            linked = parts.phrase_at(k) == nullptr && r.tokens[k].kind == TokenKind::Word;
+        if (!linked) continue;
+        if (at == nullptr ? owner.last < token && token < own.first : at == &owner) return true;
+    }
+    return false;
+}
+
 }  // namespace vorn

@@ -57,6 +57,10 @@ bool asks_what_rival_lacks(const ProcedureReading& reading, const CapabilityWord
     return std::ranges::all_of(rival->outputs, [&](const OutputWords& o) { return asked_terms_held(asked, o) < held; });
 }
 
+bool marks_a_phrase(const SentenceParts& parts, std::size_t token) {
+    return std::ranges::any_of(parts.phrases, [&](const SentencePhrase& p) { return p.mark != PhraseMark::none && p.mark_word == token; });
+}
+
 }  // namespace
 
 std::string mention_doubt(std::string_view word) {
@@ -70,7 +74,9 @@ std::string proper_name_doubt(std::string_view name, std::string_view rival) {
 void check_foreign_wording(ProcedureReading& reading) {
     if (!reading.words().document) return;
     const std::size_t document = *reading.words().document;
-    auto lacks = [&](const std::string& w) { return !document_has_term(reading.index.documents, document, w); };
+    // A verb holds where its noun does ("add" of an addition).
+    const auto has = [&](const std::string& w) { return document_has_term(reading.index.documents, document, w); };
+    auto lacks = [&](const std::string& w) { return !has(w) && !any_noun_of_verb(w, has); };
     // A word a step has read (a particle whose mass was taken, "beta" of a series line, the ordinal of a
     // level) is what the capability was read by.
     const auto read = [&](std::size_t token) { return token < reading.used_tokens.size() && reading.used_tokens[token]; };
@@ -115,6 +121,9 @@ void check_foreign_wording(ProcedureReading& reading) {
         // Nor does a noun of what the asked result is of that stated values describe ("lambda_th for neon
         // atoms (20.18 u)").
         if (!m.sign && described_by_values(reading, m.token)) continue;
+        // Nor does one that links a value to its owner ("moving at 0.99c"), or one that says how the phrase
+        // after it stands to what the sentence speaks of ("relative to Earth").
+        if (!m.sign && (links_value_to_thing(reading, m.token) || marks_a_phrase(q.sentences, m.token))) continue;
         if (!m.sign && (share || (kind && m.word == q.asked_terms.key))) continue;
         if (!m.sign && symbol_asked && std::ranges::find(q.asked_heads, m.word) != q.asked_heads.end()) continue;
         if (m.sign && ratio_asked && m.word == "/") continue;

@@ -559,7 +559,16 @@ AskReply ask_in_words(const ModelRegistry& registry, std::string_view question) 
     }
     if (!matches.empty()) return documented_reply(registry, *index, std::move(matches), tokens);
 
-    const auto hits = score_documents(*index, question_terms(core, index->peak_words));
+    std::vector<std::vector<TermMatch>> terms = question_terms(core, index->peak_words);
+    // A verb the capabilities never write speaks of their noun of it ("add" of an addition).
+    for (std::vector<TermMatch>& alternatives : terms)
+        if (!index->idf.contains(alternatives.front().term))
+            any_noun_of_verb(alternatives.front().term, [&](const std::string& noun) {
+                if (!index->idf.contains(noun)) return false;
+                alternatives.push_back({noun, kNearMatch});
+                return true;
+            });
+    const auto hits = score_documents(*index, terms);
     // A notation of a capability's result names it even among no words the index knows ("Find ⟨1 0;
     // 1/2 1/2|3/2 1/2⟩").
     if (hits.empty() && std::ranges::none_of(read_notations(tokens, speaks_of_atomic_states(tokens)), &WrittenNotation::whole))

@@ -373,6 +373,21 @@ std::string word_form(std::string_view word) {
     return {};
 }
 
+bool any_noun_of_verb(std::string_view word, const std::function<bool(const std::string&)>& fn) {
+    const std::string w = normalize_word(without_apostrophes(word));
+    if (utf8_length(w) < 3 || w.ends_with("ion")) return false;
+    // The stem, and the stem whose doubled consonant is the verb's own ("adding": add, not ad).
+    std::string stems[2] = {word_stem(w), w};
+    if (stems[1].size() > 5 && stems[1].ends_with("ing")) stems[1].resize(stems[1].size() - 3);
+    else if (stems[1].size() > 4 && stems[1].ends_with("ed")) stems[1].resize(stems[1].size() - 2);
+    for (std::size_t k = 0; k < 2; ++k) {
+        if (k == 1 && stems[1] == stems[0]) break;
+        for (std::string_view ending : {"ion", "ation", "ition", "ment", "ement"})
+            if (fn(stems[k] + std::string(ending))) return true;
+    }
+    return false;
+}
+
 std::vector<std::string> symbol_pieces(std::string_view symbol) {
     std::vector<std::string> pieces;
     const std::string lower = text_lower(symbol);

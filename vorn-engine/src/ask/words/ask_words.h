@@ -6,6 +6,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <limits>
 #include <optional>
 #include <ranges>
@@ -116,6 +117,12 @@ std::string word_stem(std::string_view word);
 // its noun in -ation ("occupancy": occupation). Empty for any other word, participles included
 // ("ionised" describes a thing).
 std::string word_form(std::string_view word);
+
+// Calls `fn` with each noun a verb's form may make, its stem and "ion", "ation", "ition", "ment" or
+// "ement" ("add", "adding", "added": addition; "combines": combination; "measured": measurement), until
+// `fn` says true; whether one did. A word of fewer than 3 letters, or a noun in -ion, makes none. The
+// caller holds the nouns it knows.
+bool any_noun_of_verb(std::string_view word, const std::function<bool(const std::string&)>& fn);
 
 // The normalised pieces of a symbol between its underscores, lower-cased, empty pieces left out and
 // stop words kept ("n_upper": n, upper; "E_k": e, k).
