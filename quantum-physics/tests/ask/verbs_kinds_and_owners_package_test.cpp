@@ -68,7 +68,9 @@ void expect_solved(const Solved& row) {
     const std::optional<double> value = answered(reply, row.target);
     ASSERT_TRUE(value.has_value()) << write_json(reply);
     EXPECT_NEAR(*value, row.value, 1e-11 * std::abs(row.value));
-    if (!row.inputs.empty()) EXPECT_EQ(placed(reply), row.inputs);
+    if (!row.inputs.empty()) {
+        EXPECT_EQ(placed(reply), row.inputs);
+    }
 }
 
 }  // namespace
