@@ -122,7 +122,7 @@ TEST(AStatementThatAsksNothing, IsReadForTheMainResult) {
 }
 
 // "How fast" and "how far" ask one kind: the capability's one output of that kind is the result asked,
-// in the ratio asked where the question asks for one ("as a fraction of c").
+// in the ratio asked where the question asks for one ("as a fraction of c"), whatever verb ends the phrase.
 TEST(APhraseThatAsksOneKind, ReadsTheOneOutputOfThatKind) {
     const auto beta_of_kinetic = [](double kinetic_mev, double rest_mev) {
         const double g = 1.0 + kinetic_mev / rest_mev;
@@ -134,6 +134,13 @@ TEST(APhraseThatAsksOneKind, ReadsTheOneOutputOfThatKind) {
          beta_of_kinetic(2.0, electron_mev) * kC, {}},
         {"How fast is an electron with kinetic energy 2 MeV, as a fraction of c?", "relativistic_speed_from_kinetic_energy",
          "beta", beta_of_kinetic(2.0, electron_mev), {}},
+        // The verb the phrase ends on completes it; it names no thing asked.
+        {"How fast is an electron with 1 keV of kinetic energy moving?", "relativistic_speed_from_kinetic_energy", "v",
+         beta_of_kinetic(1e-3, electron_mev) * kC, {}},
+        {"How fast is a proton with 2 MeV of kinetic energy travelling?", "relativistic_speed_from_kinetic_energy", "v",
+         beta_of_kinetic(2.0, 938.27208943) * kC, {}},
+        {"How fast is an electron with a kinetic energy of 10 keV moving", "relativistic_speed_from_kinetic_energy", "v",
+         beta_of_kinetic(1e-2, electron_mev) * kC, {}},
     };
     for (const Solved& row : rows) expect_solved(row);
     // "How long" asks a time or a length: no one output is read from it alone.

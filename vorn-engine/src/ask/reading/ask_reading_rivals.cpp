@@ -57,6 +57,13 @@ bool asks_what_rival_lacks(const ProcedureReading& reading, const CapabilityWord
     return std::ranges::all_of(rival->outputs, [&](const OutputWords& o) { return asked_terms_held(asked, o) < held; });
 }
 
+bool ends_the_sentence_on_a_participle(std::span<const QuestionToken> tokens, std::size_t token) {
+    if (token >= tokens.size() || tokens[token].kind != TokenKind::Word || tokens[token].text.size() <= 5 ||
+        !tokens[token].text.ends_with("ing"))
+        return false;
+    return token + 1 == tokens.size() || tokens[token + 1].raw == "?" || tokens[token + 1].raw == ".";
+}
+
 bool marks_a_phrase(const SentenceParts& parts, std::size_t token) {
     return std::ranges::any_of(parts.phrases, [&](const SentencePhrase& p) { return p.mark != PhraseMark::none && p.mark_word == token; });
 }
@@ -125,6 +132,9 @@ void check_foreign_wording(ProcedureReading& reading) {
         // after it stands to what the sentence speaks of ("relative to Earth").
         if (!m.sign && (links_value_to_thing(reading, m.token) || marks_a_phrase(q.sentences, m.token))) continue;
         if (!m.sign && (share || (kind && m.word == q.asked_terms.key))) continue;
+        // Nor does the verb a question asked by its kind's phrase ends on ("how fast is it moving?"): it
+        // completes that phrase, naming no thing.
+        if (!m.sign && q.asked_kind_phrase != nullptr && ends_the_sentence_on_a_participle(reading.tokens, m.token)) continue;
         if (!m.sign && symbol_asked && std::ranges::find(q.asked_heads, m.word) != q.asked_heads.end()) continue;
         if (m.sign && ratio_asked && m.word == "/") continue;
         // A word of the asked result's side names that result ("inside" the band of one "between" two); so
