@@ -8,6 +8,7 @@
 
 #include "ask/find/ask_capability.h"
 #include "ask/words/ask_clauses.h"
+#include "ask/words/ask_sentence_words.h"
 #include "ask/words/ask_numbers.h"
 #include "ask/words/ask_symbols.h"
 #include "ask/words/ask_terms.h"
@@ -398,7 +399,10 @@ void read_qualifiers(std::span<const QuestionToken> tokens, std::size_t from, co
         const QuestionToken& t = tokens[p];
         // The words read before this token tell, up to the first mark or connector.
         if (telling) asked.telling_end = asked.qualifiers.size();
-        telling = telling && t.raw != "," && t.text != "and" && t.text != "or" && !in_word_table(complement_connectors, t.text);
+        // A helping verb opens the clause of the thing asked about ("how many bound states does a well
+        // hold"): what follows it says no more of the quantity.
+        telling = telling && t.raw != "," && t.text != "and" && t.text != "or" && !in_word_table(complement_connectors, t.text) &&
+                  !in_word_table(sentence_words::helping_verbs, t.text);
         if (t.kind == TokenKind::Number) {
             // A number written with a unit is a value; one without names what the output is of, as its
             // meaning writes it ("the probability of measuring 0").
