@@ -42,16 +42,15 @@ std::optional<ForeignAskedWord> foreign_asked_word(const QuestionWords& q, const
                                               std::span<const OutputWords> outputs) {
     const std::vector<std::string>& heads = q.asked_heads;
     const std::span<const std::string> written = q.asked_terms.written_heads;
+    const auto knows = [&](const std::string& w) { return known.contains(w) || added.contains(w); };
+    const auto knows_or_an_output_says = [&](const std::string& w) {
+        return knows(w) || std::ranges::any_of(outputs, [&](const OutputWords& out) { return out.asked_words.contains(w); });
+    };
     auto holds = [&](const std::string& w) {
-        const auto in = [&](const WordSet& set) { return set.contains(w); };
-        if (in(known) || in(added) || std::ranges::any_of(outputs, [&](const OutputWords& out) { return in(out.asked_words); }))
-            return true;
-        const std::string form = word_form(w);
-        if (!form.empty() && (known.contains(form) || added.contains(form) ||
-                              std::ranges::any_of(outputs, [&](const OutputWords& out) { return out.asked_words.contains(form); })))
-            return true;
+        if (knows_or_an_output_says(w)) return true;
+        if (const std::string form = word_form(w); !form.empty() && knows_or_an_output_says(form)) return true;
         // A verb asks for the capability's noun of it ("add" for an addition).
-        return any_noun_of_verb(w, [&](const std::string& noun) { return known.contains(noun) || added.contains(noun); });
+        return any_noun_of_verb(w, knows);
     };
     // Nor does the phrase that writes it with a difference sign ("Δx", "delta p" of dx and dp).
     if (!target.empty() && q.asked_terms.written_symbol == target) return std::nullopt;
