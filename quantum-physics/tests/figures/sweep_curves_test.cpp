@@ -716,6 +716,48 @@ TEST(SweepCurves, BarrierResonancesFollowTheClosedForm) {
     }
 }
 
+// An alpha particle at the top of barriers of several heights and widths: the map over E and V0 meets,
+// along the line through the user's pair, the texts below, on and above the top once each, which is no
+// swing to check that line again for; such checks once took the evaluations of the sweep over V0, which
+// was left out. The sweep over E, the map and the sweep over V0 are drawn, none named left out, and the
+// curves of T follow the closed form with every resonance reached.
+TEST(SweepCurves, AMapAtTheTopOfTheBarrierLeavesTheHeightItsSweep) {
+    constexpr double kEv = 1.602176634e-19;
+    struct Row {
+        double e_ev, a_nm;
+    };
+    const Row rows[] = {{0.0135, 7.3}, {0.1, 2.4}, {1.25, 0.76}, {1.3, 0.76}, {16.5, 0.2}, {130, 0.2}};
+    std::size_t checked = 0;
+    constexpr double kAlpha = 6.6447e-27;
+    const ModelRegistry& registry = quantum_physics::model_registry();
+    for (const Row& row : rows) {
+        char request[300];
+        std::snprintf(request, sizeof request,
+                      R"({"key":"barrier_transmission","inputs":{"E":"%g eV","V0":"%g eV","a":"%g nm","m":"%g kg"},"target":null})",
+                      row.e_ev, row.e_ev, row.a_nm, kAlpha);
+        SCOPED_TRACE(request);
+        const DrawnRequest& drawn = drawn_request(registry, request);
+        ASSERT_TRUE(drawn.figures);
+        std::vector<std::string> titles;
+        for (const Figure& f : *drawn.figures) {
+            titles.push_back(f.title);
+            EXPECT_EQ(f.caption.find(" left out"), std::string::npos) << f.caption;
+        }
+        // In either order of the two axes, which the first sweep decides.
+        std::ranges::sort(titles);
+        const bool e_first = titles.size() == 3 && titles[2].ends_with("over E and V0");
+        EXPECT_EQ(titles, (std::vector<std::string>{"Transmission probability as barrier height varies",
+                                                     "Transmission probability as kinetic energy of the incident particle varies",
+                                                     e_first ? "Tunnelling (E < V0) or over the barrier over E and V0"
+                                                             : "Tunnelling (E < V0) or over the barrier over V0 and E"}));
+        const BarrierCurves curves = barrier_curves(registry, request, row.e_ev * kEv, row.e_ev * kEv, row.a_nm * 1e-9, kAlpha);
+        for (const std::string& fault : curves.truth.faults) ADD_FAILURE() << fault;
+        EXPECT_EQ(curves.over_v0, 1u) << "the curve of T over V0";
+        checked += curves.truth.points > 0;
+    }
+    EXPECT_EQ(checked, std::size(rows)) << "every request's curves are held to the closed form";
+}
+
 // Barrier requests around E = V0 from a generator of fixed seed (VORN_PROPERTY_SEED sets another):
 // energies over six decades, the height at the energy or a relative distance from 1e-7 to a half from it on
 // either side, widths from 0.1 to 20 nm, an electron, a proton, an alpha particle or a mass from 1e-31 to

@@ -396,20 +396,21 @@ MapCheck check_map(SweepBudget& budget, const FigureContext& context, const Swee
     return out;
 }
 
-// How often the texts along one side's line through the user's pair change from one to another (a
-// place without an answer is none of them).
-std::size_t line_changes(const SweepAxis& a, const SweepAxis& b, const MapSamples& map, bool along_x) {
+// Whether the texts along one side's line through the user's pair change and change back: a text comes
+// again after another (a place without an answer is none of them). Texts that follow one another once
+// each (below, on and above a line) are no swing.
+bool line_changes_back(const SweepAxis& a, const SweepAxis& b, const MapSamples& map, bool along_x) {
     const std::size_t own_i = nearest_index(map.xs, a.value), own_j = nearest_index(map.ys, b.value);
     const std::size_t n = along_x ? map.xs.size() : map.ys.size();
-    std::size_t changes = 0;
-    const std::optional<std::string>* last = nullptr;
+    std::vector<const std::string*> passed;  // the texts met, in order, each once
     for (std::size_t k = 0; k < n; ++k) {
         const auto& t = along_x ? map.text(k, own_j) : map.text(own_i, k);
         if (!t) continue;
-        if (last != nullptr && *last != t) ++changes;
-        last = &t;
+        if (!passed.empty() && *passed.back() == *t) continue;
+        if (std::ranges::any_of(passed, [&](const std::string* p) { return *p == *t; })) return true;
+        passed.push_back(&*t);
     }
-    return changes;
+    return false;
 }
 
 // Whether the map follows one side along the line through the user's value of the other: every line
@@ -1100,7 +1101,7 @@ std::optional<MapFinish> grid_sweep_map(SweepBudget& budget, const FigureContext
         if (!check.complete) return std::nullopt;
         for (const bool along_x : {true, false}) {
             if (check.x_unresolved || check.y_unresolved || !continuous(along_x ? a : b)) continue;
-            if (!(along_x ? x_narrowed : y_narrowed) && line_changes(a, b, map, along_x) < 2) continue;
+            if (!(along_x ? x_narrowed : y_narrowed) && !line_changes_back(a, b, map, along_x)) continue;
             const auto follows = follows_line(budget, context, a, b, map, along_x);
             if (!follows) return std::nullopt;
             (along_x ? check.x_unresolved : check.y_unresolved) = !*follows;
