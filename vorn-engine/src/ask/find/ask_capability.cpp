@@ -712,6 +712,8 @@ bool same_quantity(std::span<const std::string> a, std::span<const std::string> 
     return among(a, b) || among(b, a);
 }
 
+bool closes_mean(const QuestionToken& t) { return t.raw == ">" || t.raw == "\u27E9"; }
+
 std::string mean_text(std::span<const QuestionToken> tokens, std::size_t k) {
     constexpr std::size_t kMostTokens = 6;
     if (k >= tokens.size() || (tokens[k].raw != "<" && tokens[k].raw != "\u27E8")) return {};
@@ -719,7 +721,7 @@ std::string mean_text(std::span<const QuestionToken> tokens, std::size_t k) {
     for (std::size_t j = k + 1; j < tokens.size() && j <= k + kMostTokens; ++j) {
         const QuestionToken& t = tokens[j];
         if (t.after_space || t.raw == "|") return {};
-        if (t.raw == ">" || t.raw == "\u27E9") return text.size() > 1 ? text + ">" : std::string();
+        if (closes_mean(t)) return text.size() > 1 ? text + ">" : std::string();
         for (std::size_t i = 0; i < t.raw.size();) {
             const std::size_t start = i;
             const char32_t c = utf8_next_char(t.raw, i);

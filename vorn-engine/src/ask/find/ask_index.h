@@ -186,6 +186,8 @@ struct SearchIndex {
 // "<", the tokens as written with a square as "^2", ">"; empty where none opens at k or it holds a bar
 // (a bra-ket) or a blank.
 std::string mean_text(std::span<const QuestionToken> tokens, std::size_t k);
+// Whether the token closes such a mean (">", "⟩").
+bool closes_mean(const QuestionToken& t);
 // The same at the start of an output's meaning.
 std::string meaning_mean(std::string_view meaning);
 

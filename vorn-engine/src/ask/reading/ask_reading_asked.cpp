@@ -33,6 +33,12 @@ struct ForeignAskedWord {
     std::string_view name;  // the word, where it is one
 };
 
+// Whether the reading already doubts that the question speaks of the word at all: that doubt says what a
+// doubt of the asked word would, and a word gets one.
+bool doubts_the_mention(const AskCandidate& c, std::string_view word) {
+    return std::ranges::find(c.doubts, mention_doubt(word)) != c.doubts.end();
+}
+
 // `known` holds the capability's words; `added`, those the asked output adds; `sides`, the asked output's
 // sides, whose words name it in another form ("fraction emitted" of an emission). Where no output is
 // asked, `outputs` are the capability's: a word one of them says is a word of the capability ("the
@@ -690,7 +696,7 @@ void read_asked_words(ProcedureReading& reading) {
     // from a mean: it stays unsure.
     const auto unit_after_mean = [&] {
         for (std::size_t k = 0; k + 1 < reading.tokens.size(); ++k)
-            if ((reading.tokens[k].raw == ">" || reading.tokens[k].raw == "\u27E9") && is_word(reading.tokens[k + 1], "in") &&
+            if (closes_mean(reading.tokens[k]) && is_word(reading.tokens[k + 1], "in") &&
                 k + 2 < reading.tokens.size() && reading.tokens[k + 2].kind == TokenKind::Word &&
                 !is_stop_word(reading.tokens[k + 2].text))
                 return true;
@@ -782,9 +788,7 @@ void read_asked_words(ProcedureReading& reading) {
                                             c.target ? std::string_view(*c.target) : std::string_view(), reading.used_tokens,
                                             target != nullptr ? std::span<const OutputWords>() : std::span(words.outputs))) {
             c.asked_words_doubted = c.asked_words_doubted || doubt->word;
-            // The doubt that the question speaks of the word at all says it already: one doubt a word.
-            if (!doubt->word || std::ranges::find(c.doubts, mention_doubt(doubt->name)) == c.doubts.end())
-                c.doubts.push_back(std::move(doubt->doubt));
+            if (!doubt->word || !doubts_the_mention(c, doubt->name)) c.doubts.push_back(std::move(doubt->doubt));
         }
     }
 
@@ -826,8 +830,7 @@ void read_asked_words(ProcedureReading& reading) {
         // what it is of, and the words after its name say more of the particle.
         if (names_particle_of_mass_input(reading, piece)) return;
         c.asked_words_doubted = true;
-        // The doubt that the question speaks of it at all says it already: one doubt a word.
-        if (std::ranges::find(c.doubts, mention_doubt(piece)) != c.doubts.end()) return;
+        if (doubts_the_mention(c, piece)) return;
         c.doubts.push_back(text_of({"the question asks about a result of '", piece, "', which this capability does not name"}));
         return;
     }

@@ -58,8 +58,7 @@ bool asks_what_rival_lacks(const ProcedureReading& reading, const CapabilityWord
 }
 
 bool ends_the_sentence_on_a_participle(std::span<const QuestionToken> tokens, std::size_t token) {
-    if (token >= tokens.size() || tokens[token].kind != TokenKind::Word || tokens[token].text.size() <= 5 ||
-        !tokens[token].text.ends_with("ing"))
+    if (token >= tokens.size() || tokens[token].kind != TokenKind::Word || participle_ending(tokens[token].text) != 3)
         return false;
     return token + 1 == tokens.size() || tokens[token + 1].raw == "?" || tokens[token + 1].raw == ".";
 }
@@ -118,7 +117,7 @@ void check_foreign_wording(ProcedureReading& reading) {
                (in_word_table(complement_fillers, reading.tokens[p - 1].text) ||
                 in_word_table(complement_connectors, reading.tokens[p - 1].text)))
             --p;
-        return p > 0 && p < token && (reading.tokens[p - 1].raw == ">" || reading.tokens[p - 1].raw == "\u27E9");
+        return p > 0 && p < token && closes_mean(reading.tokens[p - 1]);
     };
     for (const ClauseMention& m : q.clause_mentions) {
         if (read(m.token)) continue;

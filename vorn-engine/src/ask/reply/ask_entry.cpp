@@ -301,7 +301,7 @@ bool asks_a_kind_qualified_by_a_word_none_has(const QuestionWords& q, const Sear
         number_in_words_at(q.tokens, k) || ordinal_in_words_at(q.tokens, k))
         return false;
     // A participle says what befell the quantity ("the received frequency"), no other quantity.
-    if (t.text.size() > 4 && t.text.ends_with("ed")) return false;
+    if (participle_ending(t.text) == 2) return false;
     const std::vector<std::string> pieces = normalized_hyphen_pieces(t.text);
     // A word that holds another word of the question names what the quantity is of ("the dijet mass" of
     // two jets), said again.

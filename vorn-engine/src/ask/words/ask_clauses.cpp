@@ -80,12 +80,11 @@ std::pair<std::size_t, std::size_t> asked_quantity_clause(std::span<const Questi
 }
 
 std::pair<std::size_t, std::size_t> asked_kind_clause(std::span<const QuestionToken> tokens) {
-    const auto opens_clause = [&](std::size_t k) { return opens_clause_at(tokens, k); };
-    const auto noun_there = [&](std::size_t k) { return is_noun_there(tokens, k); };
     // "which" after a noun or a preposition of one opens a relative clause ("the potential which stops
     // them", "the temperature at which"), not a question.
     const auto relative_there = [&](std::size_t k) {
-        return tokens[k].text == "which" && !opens_clause(k) && !(k >= 1 && opens_clause(k - 1) && is_stop_word(tokens[k - 1].text));
+        return tokens[k].text == "which" && !opens_clause_at(tokens, k) &&
+               !(k >= 1 && opens_clause_at(tokens, k - 1) && is_stop_word(tokens[k - 1].text));
     };
     // A verb of how to write the answer ("express your answer in eV") asks for no quantity.
     static constexpr std::string_view kDeterminers[] = {"your", "the", "this", "each", "all"};
@@ -97,7 +96,7 @@ std::pair<std::size_t, std::size_t> asked_kind_clause(std::span<const QuestionTo
     };
     std::optional<std::size_t> verb;
     for (std::size_t p = 0; p < tokens.size(); ++p)
-        if (is_question_verb(tokens[p]) && !noun_there(p) && !relative_there(p) && !says_form(p)) verb = p;
+        if (is_question_verb(tokens[p]) && !is_noun_there(tokens, p) && !relative_there(p) && !says_form(p)) verb = p;
     const auto clause = asked_quantity_clause(tokens);
     if (!verb || *verb == clause.first) return clause;
     std::size_t end = *verb + 1;
@@ -126,7 +125,7 @@ NounPhrase noun_phrase_words(std::span<const QuestionToken> tokens, std::size_t 
         // A participle after the head ("the stopping potential developed by it", "the energy released")
         // says what befalls the quantity, no more of which it is; one of a side names the side asked ("the
         // fraction transmitted", "the wavelength emitted"). A noun in -eed ("speed") is none.
-        if (!first && w.size() >= 5 && w.ends_with("ed") && !w.ends_with("eed") && opposite_sides_of(std::span(&w, 1)) == 0)
+        if (!first && participle_ending(w) == 2 && !w.ends_with("eed") && opposite_sides_of(std::span(&w, 1)) == 0)
             break;
         phrase.head_words.push_back(std::move(w));
     }

@@ -340,15 +340,17 @@ bool is_list_input_type(std::string_view type) { return type == "vector" || type
 bool is_number_input_type(std::string_view type) { return type.empty() || type == "number" || type == "integer"; }
 bool is_choice_input_type(std::string_view type) { return type == "choice"; }
 
+std::size_t participle_ending(std::string_view word) {
+    if (word.size() > 5 && word.ends_with("ing")) return 3;
+    if (word.size() > 4 && word.ends_with("ed")) return 2;
+    return 0;
+}
+
 std::string word_stem(std::string_view word) {
     std::string w = normalize_word(without_apostrophes(word));
     if (utf8_length(w) < 4) return w;
     const std::size_t before = w.size();
-    if (w.size() > 5 && w.ends_with("ing")) {
-        w.resize(w.size() - 3);
-    } else if (w.size() > 4 && w.ends_with("ed")) {
-        w.resize(w.size() - 2);
-    }
+    w.resize(w.size() - participle_ending(w));
     // The consonant an ending doubles is one ("emitted", "emitting": emit); "ss", "ll", "ff" and "zz" are
     // the word's own ("passed": pass).
     if (w.size() < before && w.size() > 2 && w.back() == w[w.size() - 2] && std::string_view("aeiouslfz").find(w.back()) == std::string_view::npos)
@@ -378,8 +380,7 @@ bool any_noun_of_verb(std::string_view word, const std::function<bool(const std:
     if (utf8_length(w) < 3 || w.ends_with("ion")) return false;
     // The stem, and the stem whose doubled consonant is the verb's own ("adding": add, not ad).
     std::string stems[2] = {word_stem(w), w};
-    if (stems[1].size() > 5 && stems[1].ends_with("ing")) stems[1].resize(stems[1].size() - 3);
-    else if (stems[1].size() > 4 && stems[1].ends_with("ed")) stems[1].resize(stems[1].size() - 2);
+    stems[1].resize(stems[1].size() - participle_ending(stems[1]));
     for (std::size_t k = 0; k < 2; ++k) {
         if (k == 1 && stems[1] == stems[0]) break;
         for (std::string_view ending : {"ion", "ation", "ition", "ment", "ement"})

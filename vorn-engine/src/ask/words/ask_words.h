@@ -111,6 +111,10 @@ inline auto untaken_inputs(std::span<const InputSpec> inputs, const InputsRead& 
 // fewer than 4 letters as it is.
 std::string word_stem(std::string_view word);
 
+// The length of the participle ending a word has: 3 for "-ing" after a stem of three letters or more, 2
+// for "-ed" after one of three or more ("speed" is no "-ed" form of a stem of three: "spe"), 0 else.
+std::size_t participle_ending(std::string_view word);
+
 // The form its word family shares, for a normalised word that has one beyond itself: the forms of a
 // verb in -ise or -ize and its noun in -isation or -ization are one word ("ionises", "ionize",
 // "ionisation", "ionization": ioniz; plurals are one word already, normalize_word), and a noun in -ancy
