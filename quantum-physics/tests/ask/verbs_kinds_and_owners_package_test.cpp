@@ -105,6 +105,28 @@ TEST(WordsLinkingAValueToItsOwner, SayWhoseTheValueIs) {
     for (const Solved& row : rows) expect_solved(row);
 }
 
+// The word that links two things each written with its values ("an alpha particle (Z1 = 2, ...) approaching
+// gold (Z2 = 79, ...)", "colliding with", "fired at") says how the two stand: no result of its own, so no
+// doubt keeps the barrier open.
+TEST(WordsLinkingTwoThingsWithValues, SayHowTheyStand) {
+    // V = Z1 Z2 alpha hbar c / (r0 (A1^(1/3) + A2^(1/3))), hbar c in MeV fm from the exact h, c and e.
+    const double hbar_c = 6.62607015e-34 / (2 * 3.14159265358979323846) * kC / 1.602176634e-13 * 1e15;
+    const auto barrier = [&](double z1, double a1, double z2, double a2, double r0) {
+        return z1 * z2 * 0.0072973525643 * hbar_c / (r0 * (std::cbrt(a1) + std::cbrt(a2)));
+    };
+    const std::vector<Solved> rows = {
+        {"Estimate the Coulomb barrier for an alpha particle (Z\u2081 = 2, A\u2081 = 4) approaching gold (Z\u2082 = 79, "
+         "A\u2082 = 197), with r\u2080 = 1.2 fm.",
+         "coulomb_barrier", "V_MeV", barrier(2, 4, 79, 197, 1.2),
+         {{"Z1", "2.0"}, {"A1", "4.0"}, {"Z2", "79.0"}, {"A2", "197.0"}, {"r0", "1.2 fm"}}},
+        {"Find the Coulomb barrier for a proton (Z1 = 1, A1 = 1) colliding with lead (Z2 = 82, A2 = 208), r0 = 1.2 fm.",
+         "coulomb_barrier", "V_MeV", barrier(1, 1, 82, 208, 1.2), {}},
+        {"What is the Coulomb barrier for a deuteron (Z1=1, A1=2) fired at carbon (Z2=6, A2=12) with r0 = 1.2 fm, in MeV?",
+         "coulomb_barrier", "V_MeV", barrier(1, 2, 6, 12, 1.2), {}},
+    };
+    for (const Solved& row : rows) expect_solved(row);
+}
+
 // A statement that asks for nothing is read for the capability's main result, whatever output its words
 // recall ("measured along z" of the mean spin along an axis).
 TEST(AStatementThatAsksNothing, IsReadForTheMainResult) {

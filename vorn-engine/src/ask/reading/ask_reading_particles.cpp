@@ -479,6 +479,25 @@ bool links_value_to_thing(const ProcedureReading& r, std::size_t token) {
     const SentenceParts& parts = r.question().sentences;
     const SentencePhrase* at = parts.phrase_at(token);
     const std::vector<WrittenValue>& values = r.question().written_values;
+    // Whether a value the reading placed is written of the phrase: its thing, or the phrase its own
+    // phrase names again ("gold (Z2 = 79)").
+    const auto owns_a_placed_value = [&](std::size_t phrase) {
+        for (std::size_t v = 0; v < values.size() && v < parts.value_phrase.size(); ++v) {
+            if (!r.used_tokens[values[v].number]) continue;
+            const std::size_t own = parts.value_phrase[v];
+            if (parts.value_thing(v) == phrase ||
+                (own != kNoPhrase && parts.phrases[own].link == PhraseLink::apposition && parts.phrases[own].to == phrase))
+                return true;
+        }
+        return false;
+    };
+    // The word that links two things whose values the reading placed ("an alpha particle (Z1 = 2)
+    // approaching gold (Z2 = 79)") says how the two stand, no result of its own.
+    if (at == nullptr)
+        for (std::size_t p = 0; p < parts.phrases.size(); ++p)
+            if (parts.phrases[p].link_word == token && parts.phrases[p].to != kNoPhrase && owns_a_placed_value(p) &&
+                owns_a_placed_value(parts.phrases[p].to))
+                return true;
     for (std::size_t v = 0; v < values.size() && v < parts.value_phrase.size(); ++v) {
         if (!r.used_tokens[values[v].number] || values[v].number <= token) continue;
         const std::size_t thing = parts.value_thing(v);
