@@ -801,7 +801,8 @@ bool names_particle_of_mass_input(const ProcedureReading& reading, std::string_v
 bool described_by_values(const ProcedureReading& reading, std::size_t token);
 // Whether the word links a thing to a value the reading placed that qualifies it, or names that thing:
 // words of no phrase stand between the two ("a muon moving at 0.99c", "a proton travelling at 0.6c").
-// They say whose the value is, no result of their own.
+// They say whose the value is, no result of their own. So does the word that links two things each
+// written with values the reading placed ("an alpha particle (Z1 = 2) approaching gold (Z2 = 79)").
 bool links_value_to_thing(const ProcedureReading& reading, std::size_t token);
 
 // The value an input's meaning gives for a case the question asserts ("emissivity (1 for a blackbody)" of
