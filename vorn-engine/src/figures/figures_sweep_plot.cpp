@@ -132,6 +132,15 @@ constexpr int kTopPasses = 3;
 // top, so a few steps reach it), at most kPeakSteps evaluations a peak, until the value found at a
 // parabola's vertex lies within kFollowUnits of the top it foretold.
 constexpr int kPeakSteps = 6;
+// The peaks of such curves come in rows whose places run smoothly, their spacing changing slowly: three
+// tops reached in a row, their spacings within kRowRatio of each other, foretell the next one on either
+// side (the spacing extrapolated along the row, on the x axis as drawn). A value found there within
+// kFollowUnits of the level the row foretells reaches that top with one evaluation; otherwise the curvature
+// of the reciprocals at the tops before it places one more evaluation on each side before the climb.
+// Between two tops of a row less than kRowRoom times their neighbours' spacing apart there is no room for
+// another: no checks look for one there.
+constexpr double kRowRatio = 1.6;
+constexpr double kRowRoom = 1.5;
 
 struct SweepSample {
     double x = 0;
@@ -421,8 +430,21 @@ private:
     // The rises toward each curve's largest value followed with the evaluations left, on the axes the
     // curves are settled on.
     void follow_tops(const PlotAxes& axes, std::uint64_t allowance);
-    // The top of the peak of series k about sample i climbed (see kPeakSteps); the samples found are kept.
+    // The top of the peak of series k about sample i climbed (see kPeakSteps); the samples found are kept,
+    // and the top, once reached, among the series' tops.
     void climb_peak(const PlotAxes& axes, std::size_t k, std::size_t i, std::uint64_t& allowance);
+    // The tops of series k that its rows foretell reached (see kRowRatio), while the allowance lasts.
+    void follow_rows(const PlotAxes& axes, std::size_t k, std::uint64_t& allowance);
+    // The top foretold at x, at the value `level`, where the reciprocals turn by about `curvature`, looked
+    // for within `reach` of x. Whether it was reached.
+    bool reach_foretold(const PlotAxes& axes, std::size_t k, double x, double level, double curvature, double reach,
+                        std::uint64_t& allowance);
+    // The function at x of series k made a sample: its index, nothing where it was not computed or has no
+    // positive value there.
+    std::optional<std::size_t> sample_inside(std::size_t k, double x, std::uint64_t& allowance);
+    // Whether the segment from xa to xb lies between two neighbouring tops of a row of series k with no room
+    // for another between them.
+    bool between_row_tops(const AxisSpec& x, std::size_t k, double xa, double xb) const;
     // A sample placed at x between samples[j - 1] and samples[j], its segment split there.
     void insert_sample(std::size_t j, SweepSample sample);
     // How far the first series drawn over segment i rises, in document units inside the plot.
@@ -464,6 +486,17 @@ private:
         double drawn_top;
     };
     std::vector<std::optional<TopView>> tops_;
+    // And the tops reached, in order of their places: the value, and the second divided difference of the
+    // reciprocals about it.
+    struct Top {
+        double x, value, curvature;
+    };
+    std::vector<std::vector<Top>> reached_;
+    void reached(std::size_t k, Top top) {
+        auto& row = reached_[k];
+        const auto at = std::ranges::lower_bound(row, top.x, {}, &Top::x);
+        if (at == row.end() || at->x != top.x) row.insert(at, top);
+    }
 };
 
 // The numbers a sweep writes in its point label and caption: the ends of the answered range, the user's
@@ -624,7 +657,8 @@ Sweep::Judged Sweep::judge(const PlotAxes& axes, std::size_t i, const SweepSampl
         // Where the check lies along the segment as drawn, as a fraction of the way.
         const double t = std::isfinite(A) && std::isfinite(B) && B != A ? (C - A) / (B - A) : 0.5;
         hidden = hidden || (!narrow && !axes.y->log && hides_turns(*axes.y, *va, *vb, *vc, t));
-        if (k < tops_.size() && tops_[k] && std::max(ca, cb) > tops_[k]->drawn_top + kTopNearUnits) {
+        if (k < tops_.size() && tops_[k] && std::max(ca, cb) > tops_[k]->drawn_top + kTopNearUnits &&
+            !between_row_tops(axes.x, k, a.x, b.x)) {
             // Where the function rises above the segment toward the top, in the view of the top decades.
             below_top = true;
             const AxisSpec& view = tops_[k]->view;
@@ -948,11 +982,25 @@ void Sweep::follow_tops(const PlotAxes& axes, std::uint64_t allowance) {
     const bool zoomable = zoomable_, was_stopped = stopped;
     zoomable_ = false;
     // The checks find the peaks hidden between samples and leave their flanks to be climbed, a few
-    // evaluations each; a climb's samples make segments the checks see afresh, which may hide another.
+    // evaluations each; a climb's samples make segments the checks see afresh, which may hide another. The
+    // rows of the tops reached foretell more, and leave the checks nothing to look for between their tops.
+    reached_.assign(tops_.size(), {});
     const auto climb = [&] {
-        // From the right, so that the samples a climb adds leave the places of those before it.
-        for (std::size_t k = 0; k < tops_.size(); ++k)
-            for (std::size_t i = samples.size() - 1; tops_[k] && i-- > 1 && allowance > 0;) climb_peak(axes, k, i, allowance);
+        // From the right, each peak found by its place: the samples a climb adds shift those after it. A
+        // top reached may complete a row: the tops it foretells are followed at once, before the climbs of
+        // the other peaks take the evaluations they need.
+        for (std::size_t k = 0; k < tops_.size(); ++k) {
+            if (!tops_[k]) continue;
+            std::vector<double> peaks;
+            for (std::size_t i = samples.size() - 1; i-- > 1;) peaks.push_back(samples[i].x);
+            for (const double x : peaks) {
+                if (allowance == 0) break;
+                const auto i = static_cast<std::size_t>(std::ranges::lower_bound(samples, x, {}, &SweepSample::x) - samples.begin());
+                const std::size_t size = reached_[k].size();
+                climb_peak(axes, k, i, allowance);
+                if (reached_[k].size() > size) follow_rows(axes, k, allowance);
+            }
+        }
     };
     for (int pass = 0; pass < kTopPasses; ++pass) {
         const std::uint64_t held = allowance / kClimbShare;
@@ -967,6 +1015,7 @@ void Sweep::follow_tops(const PlotAxes& axes, std::uint64_t allowance) {
     zoomable_ = zoomable;
     stopped = was_stopped;
     tops_.clear();
+    reached_.clear();
     // Only what the tops took beyond their own counts against the budget.
     const std::uint64_t used = budget_.count - (count - lent), own = std::min(used, lent);
     budget_.spent = spent + (used > own ? (budget_.spent + lent_steps - spent) * (used - own) / used : 0);
@@ -998,6 +1047,7 @@ void Sweep::climb_peak(const PlotAxes& axes, std::size_t k, std::size_t i, std::
     // The peak's bracket: where the samples stand lower on either side of the highest one.
     std::size_t lo = i - 1, mid = i, hi = i + 1;
     if (!(value(mid) > value(lo) && value(mid) > value(hi) && value(lo) > 0 && value(hi) > 0)) return;
+    if (std::ranges::binary_search(reached_[k], samples[i].x, {}, &Top::x)) return;
     std::optional<double> previous;  // where a step that found less than the middle lay from it
     for (int step = 0; step < kPeakSteps && allowance > 0; ++step) {
         const double x0 = samples[lo].x, x1 = samples[mid].x, x2 = samples[hi].x;
@@ -1033,8 +1083,125 @@ void Sweep::climb_peak(const PlotAxes& axes, std::size_t k, std::size_t i, std::
         } else {
             hi = at;
         }
-        if (u_top > 0 && std::fabs(axis_map(*axes.y, v) - axis_map(*axes.y, 1 / u_top)) <= kFollowUnits) return;
+        if (u_top > 0 && std::fabs(axis_map(*axes.y, v) - axis_map(*axes.y, 1 / u_top)) <= kFollowUnits) {
+            if (slope > 0) reached(k, {x, v, slope});
+            return;
+        }
     }
+}
+
+std::optional<std::size_t> Sweep::sample_inside(std::size_t k, double x, std::uint64_t& allowance) {
+    const auto j = static_cast<std::size_t>(std::ranges::upper_bound(samples, x, {}, &SweepSample::x) - samples.begin());
+    if (j == 0 || j >= samples.size() || !(samples[j - 1].x < x) || segments_[j - 1].lift || allowance == 0 ||
+        !budget_can_compute(budget_))
+        return std::nullopt;
+    --allowance;
+    std::optional<SweepSample> found = compute(x);
+    if (!found) return std::nullopt;
+    // A place without a value there would break the curve: it is no top.
+    if (!found->values[k] || !(*found->values[k] > 0)) return std::nullopt;
+    insert_sample(j, std::move(*found));
+    return j;
+}
+
+bool Sweep::reach_foretold(const PlotAxes& axes, std::size_t k, double x, double level, double curvature, double reach,
+                           std::uint64_t& allowance) {
+    const auto value = [&](std::size_t j) { return *samples[j].values[k]; };
+    const auto at_level = [&](std::size_t j) {
+        if (std::fabs(in_plot(axis_map(*axes.y, value(j))) - in_plot(axis_map(*axes.y, level))) > kFollowUnits) return false;
+        reached(k, {samples[j].x, value(j), curvature});
+        return true;
+    };
+    const auto first = sample_inside(k, x, allowance);
+    if (!first) return false;
+    if (at_level(*first)) return true;
+    // The reciprocals about a top: u = 1 / level + curvature (x - top)^2. The top lies the distance their
+    // excess tells from the value found, on the side of the higher neighbour.
+    const double u0 = 1 / value(*first), excess = u0 - 1 / level;
+    double d = excess > 0 && curvature > 0 ? std::sqrt(excess / curvature) : reach / 2;
+    d = std::min(d, reach / 2);
+    const std::size_t f = *first;
+    const auto side_value = [&](std::size_t j) { return samples[j].values[k].value_or(0.0); };
+    const double step = side_value(f + 1) >= side_value(f - 1) ? d : -d;
+    const auto second = sample_inside(k, x + step, allowance);
+    if (!second) return false;
+    if (at_level(*second)) return true;
+    // Two values and the curvature place the top.
+    const std::size_t near = *second <= *first ? *first + 1 : *first;
+    const double x1 = samples[near].x, x2 = samples[*second].x, u1 = 1 / value(near), u2 = 1 / value(*second);
+    const double top = (x1 + x2) / 2 - (u1 - u2) / (2 * curvature * (x1 - x2));
+    std::optional<std::size_t> third;
+    if (curvature > 0 && std::isfinite(top) && std::fabs(top - x) < reach) {
+        third = sample_inside(k, top, allowance);
+        if (third && at_level(*third)) return true;
+    }
+    // Else the climb from the highest of them, where it stands above its neighbours.
+    std::size_t best = 0;
+    for (std::size_t j = 1; j + 1 < samples.size(); ++j)
+        if (std::fabs(samples[j].x - x) <= reach && samples[j].values[k] && (best == 0 || value(j) > value(best))) best = j;
+    const std::size_t size = reached_[k].size();
+    if (best > 0) climb_peak(axes, k, best, allowance);
+    return reached_[k].size() > size;
+}
+
+void Sweep::follow_rows(const PlotAxes& axes, std::size_t k, std::uint64_t& allowance) {
+    // The x axis as drawn: a row runs smoothly there.
+    const bool log = axes.x.log;
+    const auto drawn = [&](double x) { return log ? std::log(x) : x; };
+    const auto undrawn = [&](double X) { return log ? std::exp(X) : X; };
+    std::vector<double> tried;  // places foretold that were looked at
+    for (bool found = true; found && allowance > 0;) {
+        found = false;
+        struct Place {
+            double x, level, curvature, reach;
+        };
+        std::vector<Place> places;
+        const std::vector<Top>& row = reached_[k];
+        const double first = drawn(samples.front().x), last = drawn(samples.back().x);
+        for (std::size_t j = 0; j + 2 < row.size(); ++j)
+            for (const int dir : {1, -1}) {
+                // The three tops nearest the foretold one, the nearest last, and the next top beyond it.
+                const Top& a = row[dir > 0 ? j : j + 2];
+                const Top& b = row[j + 1];
+                const Top& c = row[dir > 0 ? j + 2 : j];
+                const Top* beyond = dir > 0 ? (j + 3 < row.size() ? &row[j + 3] : nullptr) : (j > 0 ? &row[j - 1] : nullptr);
+                const double s1 = std::fabs(drawn(b.x) - drawn(a.x)), s2 = std::fabs(drawn(c.x) - drawn(b.x));
+                if (!(s2 <= kRowRatio * s1 && s1 <= kRowRatio * s2)) continue;
+                const double s3 = 2 * s2 - s1;
+                if (!(s3 * kRowRatio >= s2)) continue;
+                const double X = drawn(c.x) + dir * s3;
+                if (!(X > first && X < last)) continue;
+                if (beyond && std::fabs(drawn(beyond->x) - drawn(c.x)) < kRowRoom * s3) continue;
+                const double x = undrawn(X);
+                if (std::ranges::any_of(tried, [&](double t) { return std::fabs(drawn(t) - X) < s3 / 2; })) continue;
+                tried.push_back(x);
+                // The level and the curvature run along the row as its places do.
+                const double level = std::max(c.value + (c.value - b.value) * s3 / s2, c.value / 2);
+                const double curvature = c.curvature * std::clamp(c.curvature / b.curvature, 0.5, 2.0);
+                places.push_back({x, level, curvature, std::fabs(x - c.x) / 2});
+            }
+        for (const Place& p : places) {
+            if (allowance == 0) break;
+            found = reach_foretold(axes, k, p.x, p.level, p.curvature, p.reach, allowance) || found;
+        }
+    }
+}
+
+bool Sweep::between_row_tops(const AxisSpec& x, std::size_t k, double xa, double xb) const {
+    if (k >= reached_.size()) return false;
+    const std::vector<Top>& row = reached_[k];
+    const auto h = static_cast<std::size_t>(std::ranges::lower_bound(row, xb, {}, &Top::x) - row.begin());
+    if (h == 0 || h >= row.size() || row[h - 1].x > xa) return false;
+    const auto X = [&](std::size_t j) { return axis_map(x, row[j].x); };
+    const double gap = std::fabs(X(h) - X(h - 1));
+    bool beside = false;
+    for (const std::size_t j : {h - 1, h + 1}) {
+        if (j == 0 || j >= row.size()) continue;
+        const double s = std::fabs(X(j) - X(j - 1));
+        if (!(gap <= kRowRoom * s && s <= kRowRoom * gap)) return false;
+        beside = true;
+    }
+    return beside;
 }
 
 bool Sweep::swings_near(const PlotAxes& axes) {
