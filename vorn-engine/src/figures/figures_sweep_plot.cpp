@@ -106,8 +106,8 @@ constexpr double kFootFactor = 10;
 // largest value: a peak narrower than its segment leaves both ends on the floor, and a check there may
 // agree with the plot by chance, more so on a logarithmic axis over many decades, where the top few
 // decades of a curve are a few units tall. Those segments that the plot draws more than kTopNearUnits
-// below the curve's largest value are checked, at their spot too, against a logarithmic view of the
-// values from kTopDecades below that largest value to it, and split where the function lies more than
+// below the curve's largest value are checked (below the pixel at their spot too) against a logarithmic
+// view of the values from kTopDecades below that largest value to it, and split where the function lies more than
 // kTopUnits off them there: above them, a rise toward a top; below them, a floor that turns between its
 // ends, as the floor between resonances does, with a rise on either side of the turn that a check can
 // miss. Below the pixel at most kTopFineSplits times. Nothing is cut for them. The segments are split a
@@ -726,7 +726,10 @@ Sweep::Judged Sweep::verdict(const PlotAxes& axes, std::size_t i, double toleran
     if (s.lift) return {Verdict::Undrawn};
     const Judged first = judge(axes, i, s.check ? &*s.check : nullptr, tolerance);
     if (s.through && first.verdict == Verdict::Holds && first.narrow) return {Verdict::Passes, first.miss, true};
-    if (first.verdict != Verdict::Passes || !(first.steep || first.below_top || spotted(i))) return first;
+    // Toward a top, a segment wider than the pixel is split where it misses rather than checked at a
+    // second place: the checks of its parts look at two new places each. Below the pixel, where the splits
+    // end, the spot is the last look at it.
+    if (first.verdict != Verdict::Passes || !(first.steep || (first.below_top && first.narrow) || spotted(i))) return first;
     if (!s.spot) return {Verdict::Unspotted};
     if (first.steep && (!rises_in_order(axes, i) || turns_beside(axes, i))) return {Verdict::Fails, INFINITY, true};
     // The text of the far end at the nearer of the two places and that of the near end at the farther
