@@ -692,6 +692,13 @@ TEST(SweepCurves, BarrierResonancesFollowTheClosedForm) {
         // spacing and the checks' halving ran out of evaluations before its top.
         {0.00154878, 2.50286e-22, 5.6707, 1.6726e-27, true, "a proton 0.9 % under the top: 2 of 13 once 9 units low"},
         {87.6467, 1.40523e-17, 6.2001, 1.9887e-31, true, "a light particle 0.07 % under the top: 1 of 2 once missed"},
+        // Tops between samples that the checks' second places and the climbs once ran out of evaluations
+        // for, where the rows of the tops reached leave them enough.
+        {0.598074, 9.57953e-20, 6.3172, 3.7864e-29, true, "a light particle 0.03 % over the barrier: 2 of 44 once missed"},
+        {134.83, 2.16273e-17, 0.43118, 6.6447e-27, true, "an alpha particle 0.1 % under the top: 5 of 11 once 12 units low"},
+        {0.00449726, 7.71733e-22, 2.9404, 6.6447e-27, true, "an alpha particle 7 % under the top: 1 of 22 over E once missed"},
+        {0.716981, 1.14873e-19, 13.282, 1.5236e-29, true, "a light particle at the top: 1 of 4 over E once missed"},
+        {14.1099, 2.75882e-18, 0.73146, 2.3494e-29, true, "a light particle 18 % under the top: 1 of 16 over E once 6 units low"},
     };
     for (int k = 0; k <= 15; ++k)
         rows.push_back({1.91997, 3.0700e-19 + k * (3.0763e-19 - 3.0700e-19) / 15, 12.31, 1.6726e-27, false,

@@ -137,10 +137,10 @@ constexpr int kPeakSteps = 6;
 // side (the spacing extrapolated along the row, on the x axis as drawn). A value found there within
 // kFollowUnits of the level the row foretells reaches that top with one evaluation; otherwise the curvature
 // of the reciprocals at the tops before it places one more evaluation on each side before the climb.
-// Between two tops of a row less than kRowRoom times their neighbours' spacing apart there is no room for
-// another: no checks look for one there.
+// Between two tops of a row whose distance lies within kRowRoom of the spacing the row foretells there, on
+// either side, there is no room for another: no checks look for one there.
 constexpr double kRowRatio = 1.6;
-constexpr double kRowRoom = 1.5;
+constexpr double kRowRoom = 1.3;
 
 struct SweepSample {
     double x = 0;
@@ -431,7 +431,9 @@ private:
     // curves are settled on.
     void follow_tops(const PlotAxes& axes, std::uint64_t allowance);
     // The top of the peak of series k about sample i climbed (see kPeakSteps); the samples found are kept,
-    // and the top, once reached, among the series' tops.
+    // and the top, once reached, among the series' tops. A wide bracket's parabola can foretell a top far
+    // below the real one and agree with the value found there: a peak is climbed again at every pass, but
+    // for one at the curve's largest value.
     void climb_peak(const PlotAxes& axes, std::size_t k, std::size_t i, std::uint64_t& allowance);
     // The tops of series k that its rows foretell reached (see kRowRatio), while the allowance lasts.
     void follow_rows(const PlotAxes& axes, std::size_t k, std::uint64_t& allowance);
@@ -1050,7 +1052,10 @@ void Sweep::climb_peak(const PlotAxes& axes, std::size_t k, std::size_t i, std::
     // The peak's bracket: where the samples stand lower on either side of the highest one.
     std::size_t lo = i - 1, mid = i, hi = i + 1;
     if (!(value(mid) > value(lo) && value(mid) > value(hi) && value(lo) > 0 && value(hi) > 0)) return;
-    if (std::ranges::binary_search(reached_[k], samples[i].x, {}, &Top::x)) return;
+    // A top reached within a unit of the largest value drawn is as high as the plot shows.
+    if (std::ranges::binary_search(reached_[k], samples[i].x, {}, &Top::x) &&
+        in_plot(axis_map(*axes.y, value(mid))) <= tops_[k]->drawn_top + kFollowUnits)
+        return;
     std::optional<double> previous;  // where a step that found less than the middle lay from it
     for (int step = 0; step < kPeakSteps && allowance > 0; ++step) {
         const double x0 = samples[lo].x, x1 = samples[mid].x, x2 = samples[hi].x;
@@ -1087,7 +1092,11 @@ void Sweep::climb_peak(const PlotAxes& axes, std::size_t k, std::size_t i, std::
             hi = at;
         }
         if (u_top > 0 && std::fabs(axis_map(*axes.y, v) - axis_map(*axes.y, 1 / u_top)) <= kFollowUnits) {
-            if (slope > 0) reached(k, {x, v, slope});
+            // A top climbed again replaces what its peak had reached before: one top a peak.
+            if (slope > 0) {
+                std::erase_if(reached_[k], [&](const Top& t) { return t.x > samples[lo].x && t.x < samples[hi].x; });
+                reached(k, {x, v, slope});
+            }
             return;
         }
     }
@@ -1197,14 +1206,19 @@ bool Sweep::between_row_tops(const AxisSpec& x, std::size_t k, double xa, double
     if (h == 0 || h >= row.size() || row[h - 1].x > xa) return false;
     const auto X = [&](std::size_t j) { return axis_map(x, row[j].x); };
     const double gap = std::fabs(X(h) - X(h - 1));
-    bool beside = false;
-    for (const std::size_t j : {h - 1, h + 1}) {
-        if (j == 0 || j >= row.size()) continue;
-        const double s = std::fabs(X(j) - X(j - 1));
-        if (!(gap <= kRowRoom * s && s <= kRowRoom * gap)) return false;
-        beside = true;
+    // The spacing each side's row foretells for the gap, as follow_rows foretells the next top: near the
+    // start of a row, where the spacing grows fast, a gap with a top hidden in it is barely wider than the
+    // spacing beside it.
+    bool foretold = false;
+    for (const bool left : {true, false}) {
+        if (left ? h < 3 : h + 2 >= row.size()) continue;
+        const std::size_t a = left ? h - 3 : h + 2, b = left ? h - 2 : h + 1, c = left ? h - 1 : h;
+        const double s1 = std::fabs(X(b) - X(a)), s2 = std::fabs(X(c) - X(b)), s3 = 2 * s2 - s1;
+        if (!(s2 <= kRowRatio * s1 && s1 <= kRowRatio * s2) || !(gap <= kRowRoom * s3 && s3 <= kRowRoom * gap))
+            return false;
+        foretold = true;
     }
-    return beside;
+    return foretold;
 }
 
 bool Sweep::swings_near(const PlotAxes& axes) {
