@@ -136,7 +136,8 @@ constexpr int kPeakSteps = 6;
 // tops reached in a row, their spacings within kRowRatio of each other, foretell the next one on either
 // side (the spacing extrapolated along the row, on the x axis as drawn). A value found there within
 // kFollowUnits of the level the row foretells reaches that top with one evaluation; otherwise the curvature
-// of the reciprocals at the tops before it places one more evaluation on each side before the climb.
+// of the reciprocals at the tops before it places one more toward the higher neighbour, and the two values
+// place the top, before a climb from the highest of them.
 // Between two tops of a row whose distance lies within kRowRoom of the spacing the row foretells there, on
 // either side, there is no room for another: no checks look for one there.
 constexpr double kRowRatio = 1.6;
