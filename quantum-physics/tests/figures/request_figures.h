@@ -30,6 +30,15 @@ inline ProcedureOutcome counting_runner(std::string_view key, const ProcedureInp
     ++runner_calls();
     return quantum_physics::run_procedure(key, inputs);
 }
+// The model's registry with that runner.
+inline const ModelRegistry& counting_registry() {
+    static const ModelRegistry registry = [] {
+        ModelRegistry r = quantum_physics::model_registry();
+        r.runner = &counting_runner;
+        return r;
+    }();
+    return registry;
+}
 
 // The figures of a request, drawn afresh; nothing when it is not solved. `fault` names a request that is
 // not JSON, or a solved answer the JSON entry did not keep.

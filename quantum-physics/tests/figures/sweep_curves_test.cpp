@@ -811,6 +811,33 @@ TEST(SweepCurves, GeneratedBarrierRequestsReachEveryResonance) {
     EXPECT_GE(resonances, 1000u);
 }
 
+// A request's "budget" b holds its answer and its figures to 1 + b computations, however many resonances
+// its sweeps could follow: barriers a few to a hundred ppm from the particle's energy, whose sweeps each
+// once took 270 computations of a budget of 100. With 100 sweeps are still drawn; with 10 none is.
+TEST(SweepCurves, ARequestsBudgetHoldsItsFigures) {
+    const char* const requests[] = {
+        R"({"key":"barrier_transmission","inputs":{"E":"0.178582 eV","V0":"0.17854 eV","a":"3.3955 nm","m":"6.6447e-27 kg"},"target":null)",
+        R"({"key":"barrier_transmission","inputs":{"E":"0.598074 eV","V0":"0.597907 eV","a":"6.3172 nm","m":"3.7864e-29 kg"},"target":null)",
+        R"({"key":"barrier_transmission","inputs":{"E":"1.24259 eV","V0":"1.24256 eV","a":"5.2724 nm","m":"3.0564e-28 kg"},"target":null)",
+        R"({"key":"barrier_transmission","inputs":{"E":"0.0509066 eV","V0":"8.15604e-21 J","a":"4.811 nm","m":"1.6726e-27 kg"},"target":null)",
+    };
+    const ModelRegistry& registry = counting_registry();
+    for (const char* request : requests)
+        for (const std::uint64_t budget : {100, 10}) {
+            const std::string text = request + (R"(,"budget":)" + std::to_string(budget) + "}");
+            SCOPED_TRACE(text);
+            const std::uint64_t calls = runner_calls();
+            ASSERT_NE(compute_json(registry, text).find(R"("outcome":"SOLVED")"), std::string::npos);
+            const auto list = parse_json(figure_list_json(registry, text, still_sweep_clock()));
+            EXPECT_LE(runner_calls() - calls, 1 + budget);
+            ASSERT_TRUE(list && list->is_array());
+            std::size_t sweeps = 0;
+            for (const Json& figure : list->items()) sweeps += figure.find("title")->text().ends_with(" varies");
+            if (budget == 100) EXPECT_GE(sweeps, 1u);
+            else EXPECT_EQ(sweeps, 0u);
+        }
+}
+
 // Every worked example with one number input at an end of the doubles (its unit kept), every integer
 // input at its bounds, just past them and far past them, and gate texts of 4,000 characters: a figure
 // whose curves follow their function, or none, and never more computations than the budget allows.

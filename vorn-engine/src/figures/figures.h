@@ -252,6 +252,7 @@ struct SweepBudget {
     std::optional<std::string> target;
     std::uint64_t count = 0;  // computations started
     std::uint64_t cap = kSweepCap;
+    bool own_cap = false;  // the request named its budget: its figures never compute beyond it
     std::uint64_t total = 0;  // steps of the limited computations
     std::uint64_t runs = 0;   // number of limited computations
     std::uint64_t spent = 0;  // steps charged against the cost limit

@@ -79,7 +79,10 @@ SweepBudget make_sweep_budget(const ModelRegistry& registry, std::string_view ke
     b.registry = &registry;
     b.key = std::string(key);
     if (target) b.target = std::string(*target);
-    if (budget) b.cap = *budget == 0 ? 1 : std::min(*budget, kSweepCap);
+    if (budget) {
+        b.cap = *budget == 0 ? 1 : std::min(*budget, kSweepCap);
+        b.own_cap = true;
+    }
     return b;
 }
 

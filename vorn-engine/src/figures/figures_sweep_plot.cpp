@@ -120,9 +120,9 @@ constexpr double kTopUnits = 2;
 constexpr int kTopFineSplits = 8;
 // Every sweep follows its tops with evaluations of their own, beyond those the budget shares among the
 // stages: the stages after it find the budget as they would without them, so that a top followed never
-// costs a later figure. The last sweep adds what its share left. A share of them (one in
-// kClimbShare) is kept for climbing the peaks the checks find, and checks and climbs take turns, at most
-// kTopPasses times: a climb splits segments the checks had settled.
+// costs a later figure (a request that names its own budget lends none). The last sweep adds what its
+// share left. A share of them (one in kClimbShare) is kept for climbing the peaks the checks find, and
+// checks and climbs take turns, at most kTopPasses times: a climb splits segments the checks had settled.
 constexpr std::uint64_t kTopEvaluations = 144;
 constexpr std::uint64_t kClimbShare = 3;
 constexpr int kTopPasses = 3;
@@ -976,8 +976,9 @@ void Sweep::follow_tops(const PlotAxes& axes, std::uint64_t allowance) {
         return;
     }
     // The evaluations of the tops' own are lent to the budget while they are followed, and given back
-    // after: what the stages after this sweep may compute is what it was before them.
-    const std::uint64_t lent = std::min(kTopEvaluations, budget_.count), count = budget_.count;
+    // after: what the stages after this sweep may compute is what it was before them. A request that named
+    // its own budget gets none: it asked for no more computations than that.
+    const std::uint64_t lent = budget_.own_cap ? 0 : std::min(kTopEvaluations, budget_.count), count = budget_.count;
     const std::uint64_t average = budget_.runs > 0 ? budget_.total / budget_.runs : budget_.base.value_or(0);
     const std::uint64_t lent_steps = std::min(budget_.spent, lent * average), spent = budget_.spent;
     const std::uint64_t total = budget_.total, runs = budget_.runs;

@@ -3,6 +3,7 @@
 // computation.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <limits>
 #include <random>
 
@@ -327,6 +328,28 @@ TEST_F(Budget, CallsNeverExceedTheCap) {
             EXPECT_LE(figures.size(), 4u);
             for (const Figure& f : figures) documents.add(f.svg);
         }
+    }
+}
+
+// Narrow peaks over a floor five decades below them, as resonances stand: a request that names its budget
+// gets no computation beyond it for following the rises toward their tops.
+TEST_F(Budget, TopsFollowedWithinARequestsBudget) {
+    runner_script().answer = [](const ProcedureInputs& in) {
+        const double s = std::sin(7 * number_input(in, "x"));
+        return solved({{"y", Json::number(1 / (1 + 1e5 * s * s))}});
+    };
+    const std::vector<ComputeInput> in{given("x", "2 m")};
+    for (const std::uint64_t cap : {100u, 10u}) {
+        SCOPED_TRACE(cap);
+        Answer a = compute_capability(registry_, "track_height", in, std::nullopt);
+        ASSERT_EQ(a.outcome, kSolved);
+        runner_script().calls.clear();
+        SweepRecorder recorder;
+        const auto figures = figures_for_answer(registry_, "track_height", in, std::nullopt, cap, std::nullopt,
+                                                KnownAnswer{std::move(a), 2000}, frozen_clock());
+        EXPECT_LE(calls(), cap);
+        // The peaks stand where the sweep can follow them: a curve is drawn but with a budget of 10.
+        EXPECT_EQ(recorder.drawn.size(), cap == 10u ? 0u : 1u);
     }
 }
 
