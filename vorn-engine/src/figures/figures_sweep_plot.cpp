@@ -955,23 +955,28 @@ bool Sweep::zoom(const PlotAxes& axes, std::uint64_t& allowance) {
     return true;
 }
 
-void Sweep::follow_tops(const PlotAxes& axes, std::uint64_t allowance) {
-    tops_.assign(axis_.series.size(), std::nullopt);
-    bool any = false;
-    for (std::size_t k = 0; k < axis_.series.size(); ++k) {
-        double lo = INFINITY, hi = -INFINITY;
-        for (const SweepSample& s : samples)
-            if (const auto& v = s.values[k]) {
-                lo = std::min(lo, *v);
-                hi = std::max(hi, *v);
-            }
-        // Only a top that stands far above the floor of the curve can hide between its samples.
-        if (!(lo > 0) || !std::isfinite(hi) || !(hi >= kPeakOverFloor * lo)) continue;
-        const AxisSpec view{std::max(lo, hi * std::pow(10.0, -kTopDecades)), hi, kPlotBottom, kPlotTop, true};
-        tops_[k] = TopView{view, in_plot(axis_map(*axes.y, hi))};
-        any = true;
-    }
-    if (!any) {
+void Sweep::follow_tops(const PlotAxes& settled_axes, std::uint64_t allowance) {
+    PlotAxes axes = settled_axes;
+    // The tops as the samples and the axes now draw them.
+    const auto view_tops = [&] {
+        tops_.assign(axis_.series.size(), std::nullopt);
+        bool any = false;
+        for (std::size_t k = 0; k < axis_.series.size(); ++k) {
+            double lo = INFINITY, hi = -INFINITY;
+            for (const SweepSample& s : samples)
+                if (const auto& v = s.values[k]) {
+                    lo = std::min(lo, *v);
+                    hi = std::max(hi, *v);
+                }
+            // Only a top that stands far above the floor of the curve can hide between its samples.
+            if (!(lo > 0) || !std::isfinite(hi) || !(hi >= kPeakOverFloor * lo)) continue;
+            const AxisSpec view{std::max(lo, hi * std::pow(10.0, -kTopDecades)), hi, kPlotBottom, kPlotTop, true};
+            tops_[k] = TopView{view, in_plot(axis_map(*axes.y, hi))};
+            any = true;
+        }
+        return any;
+    };
+    if (!view_tops()) {
         tops_.clear();
         return;
     }
@@ -1009,6 +1014,7 @@ void Sweep::follow_tops(const PlotAxes& axes, std::uint64_t allowance) {
             }
         }
     };
+    bool climbed = false;
     for (int pass = 0; pass < kTopPasses; ++pass) {
         const std::uint64_t held = allowance / kClimbShare;
         allowance -= held;
@@ -1017,8 +1023,21 @@ void Sweep::follow_tops(const PlotAxes& axes, std::uint64_t allowance) {
         allowance += held;
         const std::size_t before = samples.size();
         climb();
-        if (allowance == 0 || (!refined && samples.size() == before)) break;
+        climbed = samples.size() > before;
+        // A top climbed above the others raises the plot's own: the checks after it judge the curve on
+        // the axes it is drawn on, where the values the former ones showed along their top edge spread out.
+        if (climbed) {
+            const PlotAxes raised = axes_of(drawing());
+            if (raised.y && raised.y->log == axes.y->log) {
+                axes = raised;
+                view_tops();
+            }
+        }
+        if (allowance == 0 || (!refined && !climbed)) break;
     }
+    // The segments the last climbs made are checked too, with what is left: a flank beside a top climbed
+    // is no nearer its function for the top.
+    for (int round = 0; climbed && round < kFollowRounds && refine_round(axes, allowance); ++round) continue;
     zoomable_ = zoomable;
     stopped = was_stopped;
     tops_.clear();
