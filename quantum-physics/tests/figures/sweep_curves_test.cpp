@@ -699,6 +699,9 @@ TEST(SweepCurves, BarrierResonancesFollowTheClosedForm) {
         {0.00449726, 7.71733e-22, 2.9404, 6.6447e-27, true, "an alpha particle 7 % under the top: 1 of 22 over E once missed"},
         {0.716981, 1.14873e-19, 13.282, 1.5236e-29, true, "a light particle at the top: 1 of 4 over E once missed"},
         {14.1099, 2.75882e-18, 0.73146, 2.3494e-29, true, "a light particle 18 % under the top: 1 of 16 over E once 6 units low"},
+        // A top climbed far above the largest value the plot had, whose flanks the checks judged along the
+        // former top edge of the plot, where every one of them agreed.
+        {0.0234698, 3.7606e-21, 2.2835, 1.6726e-27, true, "a proton 85 ppm over the barrier: drawn to T = 0.21 once"},
     };
     for (int k = 0; k <= 15; ++k)
         rows.push_back({1.91997, 3.0700e-19 + k * (3.0763e-19 - 3.0700e-19) / 15, 12.31, 1.6726e-27, false,
