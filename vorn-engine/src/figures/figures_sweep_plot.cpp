@@ -1093,13 +1093,10 @@ void Sweep::climb_peak(const PlotAxes& axes, std::size_t k, std::size_t i, std::
         if (!(x > x0 && x < x2) || x == x1) return;
         const double slope = ((u2 - u1) / (x2 - x1) - (u1 - u0) / (x1 - x0)) / (x2 - x0);
         const double u_top = u1 - slope * (x - x1) * (x - x1);
-        if (!budget_can_compute(budget_)) return;
-        --allowance;
-        std::optional<SweepSample> found = compute(x);
-        if (!found || !found->values[k] || !(*found->values[k] > 0)) return;
-        const double v = *found->values[k];
-        const std::size_t at = x < x1 ? mid : hi;
-        insert_sample(at, std::move(*found));
+        const std::optional<std::size_t> placed = sample_inside(k, x, allowance);
+        if (!placed) return;
+        const std::size_t at = *placed;  // mid when x lies left of the middle, else hi
+        const double v = value(at);
         previous.reset();
         if (!(v > value(x < x1 ? mid + 1 : mid))) previous = x - x1;
         // The bracket narrows about the highest of the four.
