@@ -661,6 +661,7 @@ TEST(SweepCurves, BarrierResonancesFollowTheClosedForm) {
         bool resonance;  // a sweep over V0 is drawn, and keeps a resonance
         const char* why;
         bool drawn = true;  // a curve of T is drawn (one far finer than its range may be left out)
+        const char* v0_text = nullptr;  // V0 as the user wrote it, where a few digits in J would move it
     };
     std::vector<Row> rows = {
         {1.91997, 3.07614e-19, 12.31, 1.6726e-27, true, "as reported: the user 4 resonance spacings above the top"},
@@ -702,18 +703,33 @@ TEST(SweepCurves, BarrierResonancesFollowTheClosedForm) {
         // A top climbed far above the largest value the plot had, whose flanks the checks judged along the
         // former top edge of the plot, where every one of them agreed.
         {0.0234698, 3.7606e-21, 2.2835, 1.6726e-27, true, "a proton 85 ppm over the barrier: drawn to T = 0.21 once"},
+        // Tops climbed above the axis the plot had settled, whose values a comparison along its top edge
+        // found at the level their row foretold, on a linear axis where the floor stands at its foot; rows
+        // that start at the first resonance, their spacings 3 : 5 : 7.
+        {74.4074, 0, 19.643, 6.6447e-27, true, "an alpha particle at the top: 4 of 19 once not drawn at all", true, "74.4074 eV"},
+        {99.1314, 0, 2.1256, 1.1604e-28, true, "a light particle 1 ppm over the barrier: 17 of 27 over E once low", true, "99.1313 eV"},
+        {117.245, 0, 13.352, 6.6447e-27, true, "an alpha particle 9 ppm under the top: 2 of 5 over E once missed", true, "117.246 eV"},
+        {4.02499, 0, 3.0983, 1.0625e-29, true, "a light particle 2 ppm over the barrier: the first resonance over E once missed", true, "4.02498 eV"},
+        {0.0156104, 0, 7.2548, 5.0182e-29, true, "a light particle at the top: the fourth of a row once missed", true, "0.0156104 eV"},
     };
     for (int k = 0; k <= 15; ++k)
         rows.push_back({1.91997, 3.0700e-19 + k * (3.0763e-19 - 3.0700e-19) / 15, 12.31, 1.6726e-27, false,
                         "a height of the scan across the top", false});
     const ModelRegistry& registry = quantum_physics::model_registry();
+    const auto v0_text = [](const Row& row) {
+        if (row.v0_text) return std::string(row.v0_text);
+        char text[40];
+        std::snprintf(text, sizeof text, "%.6g J", row.v0_j);
+        return std::string(text);
+    };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.why);
         char request[300];
         std::snprintf(request, sizeof request,
-                      R"({"key":"barrier_transmission","inputs":{"E":"%.6g eV","V0":"%.6g J","a":"%.6g nm","m":"%.6g kg"},"target":null})",
-                      row.e_ev, row.v0_j, row.a_nm, row.m_kg);
-        const BarrierCurves drawn = barrier_curves(registry, request, row.e_ev * kEv, row.v0_j, row.a_nm * 1e-9, row.m_kg);
+                      R"({"key":"barrier_transmission","inputs":{"E":"%.6g eV","V0":"%s","a":"%.6g nm","m":"%.6g kg"},"target":null})",
+                      row.e_ev, v0_text(row).c_str(), row.a_nm, row.m_kg);
+        const double v0 = row.v0_text ? std::strtod(row.v0_text, nullptr) * kEv : row.v0_j;
+        const BarrierCurves drawn = barrier_curves(registry, request, row.e_ev * kEv, v0, row.a_nm * 1e-9, row.m_kg);
         for (const std::string& fault : drawn.truth.faults) ADD_FAILURE() << fault << "\n  of " << request;
         if (row.drawn) {
             EXPECT_GE(drawn.truth.points, std::size_t{kTruthPoints}) << request << ": a curve of T is checked";

@@ -272,6 +272,8 @@ struct SweepBudget {
     // The count a stage may compute up to, so that its refinement leaves the sweeps after it their share
     // (what it does not spend passes on to them); no bound when absent.
     std::optional<std::uint64_t> stage_end;
+    // Computations lent beyond both limits to the sweep following its tops now: given back once it is done.
+    std::uint64_t lent = 0;
     // The sweep running now is the last that may draw: once its curves are settled, it may follow them with
     // the evaluations left where they rise toward their tops (no sweep after it needs them).
     bool last_sweep = false;
@@ -284,7 +286,8 @@ SweepBudget make_sweep_budget(const ModelRegistry& registry, std::string_view ke
                               std::optional<std::string_view> target, std::optional<std::uint64_t> budget,
                               std::optional<double> ms, SweepClock clock = {});
 
-// 400 when "ms" is given and one computation costs at least 20000 steps; otherwise the cap.
+// 400 when "ms" is given and one computation costs at least 20000 steps; otherwise the cap. What is lent to
+// the tops of a sweep comes on top.
 std::uint64_t sweep_count_limit(const SweepBudget& budget);
 // The work steps all limited computations may spend; absent while the cost of one is unknown.
 std::optional<std::uint64_t> sweep_cost_limit(const SweepBudget& budget);

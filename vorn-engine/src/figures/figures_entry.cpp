@@ -87,8 +87,8 @@ SweepBudget make_sweep_budget(const ModelRegistry& registry, std::string_view ke
 }
 
 std::uint64_t sweep_count_limit(const SweepBudget& b) {
-    if (b.ms && b.base && *b.base >= kCostlyBase) return kSweepCap;
-    return b.cap;
+    if (b.ms && b.base && *b.base >= kCostlyBase) return add_sat(kSweepCap, b.lent);
+    return add_sat(b.cap, b.lent);
 }
 
 std::optional<std::uint64_t> sweep_cost_limit(const SweepBudget& b) {
@@ -104,7 +104,7 @@ std::uint64_t sweep_elapsed_micros(const SweepBudget& b) {
 }
 
 bool budget_can_compute(const SweepBudget& b) {
-    if (b.count >= sweep_count_limit(b) || (b.stage_end && b.count >= *b.stage_end)) return false;
+    if (b.count >= sweep_count_limit(b) || (b.stage_end && b.count >= add_sat(*b.stage_end, b.lent))) return false;
     if (const auto L = sweep_cost_limit(b); L && b.spent >= *L) return false;
     return sweep_elapsed_micros(b) < kSweepWindowMicros;
 }
@@ -142,7 +142,10 @@ std::optional<Answer> compute_within_budget(SweepBudget& b, std::span<const Comp
 std::uint64_t remaining_evaluations(const SweepBudget& b) {
     const std::uint64_t limit = sweep_count_limit(b);
     std::uint64_t r = b.count > limit ? 0 : limit - b.count;
-    if (b.stage_end) r = std::min(r, *b.stage_end > b.count ? *b.stage_end - b.count : 0);
+    if (b.stage_end) {
+        const std::uint64_t end = add_sat(*b.stage_end, b.lent);
+        r = std::min(r, end > b.count ? end - b.count : 0);
+    }
     if (const auto L = sweep_cost_limit(b)) {
         const std::uint64_t average = b.runs > 0 ? std::max<std::uint64_t>(b.total / b.runs, 1) : *b.base;
         r = std::min(r, (*L > b.spent ? *L - b.spent : 0) / average);

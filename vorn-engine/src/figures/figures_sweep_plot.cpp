@@ -123,24 +123,28 @@ constexpr int kTopFineSplits = 8;
 // costs a later figure (a request that names its own budget lends none). The last sweep adds what its
 // share left. A share of them (one in kClimbShare) is kept for climbing the peaks the checks find, and
 // checks and climbs take turns, at most kTopPasses times: a climb splits segments the checks had settled.
-constexpr std::uint64_t kTopEvaluations = 144;
+constexpr std::uint64_t kTopEvaluations = 300;
 constexpr std::uint64_t kClimbShare = 3;
 constexpr int kTopPasses = 3;
 // A sample above both its neighbours stands on the flank of a peak between them that may be far narrower
 // than their spacing, as a resonance is: its top is climbed by successive parabolas through the
 // reciprocals of the three highest values about it (a resonance's reciprocal is a parabola about its
 // top, so a few steps reach it), at most kPeakSteps evaluations a peak, until the value found at a
-// parabola's vertex lies within kFollowUnits of the top it foretold.
+// parabola's vertex lies within kFollowUnits of the top it foretold, both on the axis as the top raises it
+// and on the view of the top decades: on a linear axis a floor far below the top draws every value and
+// every top foretold from it at the foot, where they would agree without a top reached.
 constexpr int kPeakSteps = 6;
 // The peaks of such curves come in rows whose places run smoothly, their spacing changing slowly: three
-// tops reached in a row, their spacings within kRowRatio of each other, foretell the next one on either
+// tops reached in a row, their spacings within kRowRatio of each other (a row whose places grow as the
+// squares of its numbers, as resonances over a barrier do, starts with spacings 3 : 5 : 7), foretell the
+// next one on either
 // side (the spacing extrapolated along the row, on the x axis as drawn). A value found there within
 // kFollowUnits of the level the row foretells reaches that top with one evaluation; otherwise the curvature
 // of the reciprocals at the tops before it places one more toward the higher neighbour, and the two values
 // place the top, before a climb from the highest of them.
 // Between two tops of a row whose distance lies within kRowRoom of the spacing the row foretells there, on
 // either side, there is no room for another: no checks look for one there.
-constexpr double kRowRatio = 1.6;
+constexpr double kRowRatio = 1.75;
 constexpr double kRowRoom = 1.3;
 
 struct SweepSample {
@@ -445,6 +449,7 @@ private:
     // The function at x of series k made a sample: its index, nothing where it was not computed or has no
     // positive value there.
     std::optional<std::size_t> sample_inside(std::size_t k, double x, std::uint64_t& allowance);
+    void draw_needles(const PlotAxes& axes, std::uint64_t& allowance);
     // Whether the segment from xa to xb lies between two neighbouring tops of a row of series k with no room
     // for another between them.
     bool between_row_tops(const AxisSpec& x, std::size_t k, double xa, double xb) const;
@@ -495,10 +500,15 @@ private:
         double x, value, curvature;
     };
     std::vector<std::vector<Top>> reached_;
+    // The tops reached since their flanks were last looked at: the series and the top.
+    std::vector<std::pair<std::size_t, Top>> needles_;
     void reached(std::size_t k, Top top) {
         auto& row = reached_[k];
         const auto at = std::ranges::lower_bound(row, top.x, {}, &Top::x);
-        if (at == row.end() || at->x != top.x) row.insert(at, top);
+        if (at == row.end() || at->x != top.x) {
+            row.insert(at, top);
+            needles_.emplace_back(k, top);
+        }
     }
 };
 
@@ -607,6 +617,14 @@ double in_plot(double Y) { return std::clamp(Y, kPlotTop, kPlotBottom); }
 // value 0, and its ends decades apart or the function there kFootFactor times off the geometric mean of
 // their values. A linear axis draws values a thousandth of its top as 0, where the floor of resonances,
 // a few times higher or lower from one place to the next, hides peaks far narrower than their spacing.
+// How far apart two values are drawn on a y axis raised to reach both: a value climbed above the axis the
+// plot settled raises it, and on the former axis both would stand at its top edge, however far apart.
+double raised_distance(const AxisSpec& y, double a, double b) {
+    AxisSpec raised = y;
+    raised.hi = std::max({y.hi, a, b});
+    return std::fabs(axis_map(raised, a) - axis_map(raised, b));
+}
+
 bool hides_turns(const AxisSpec& y, double a, double b, double inside, double t) {
     if (!(a > 0 && b > 0 && inside > 0)) return false;
     const double foot = axis_map(y, 0);
@@ -983,11 +1001,11 @@ void Sweep::follow_tops(const PlotAxes& settled_axes, std::uint64_t allowance) {
     // The evaluations of the tops' own are lent to the budget while they are followed, and given back
     // after: what the stages after this sweep may compute is what it was before them. A request that named
     // its own budget gets none: it asked for no more computations than that.
-    const std::uint64_t lent = budget_.own_cap ? 0 : std::min(kTopEvaluations, budget_.count), count = budget_.count;
+    const std::uint64_t lent = budget_.own_cap ? 0 : kTopEvaluations, count = budget_.count;
     const std::uint64_t average = budget_.runs > 0 ? budget_.total / budget_.runs : budget_.base.value_or(0);
     const std::uint64_t lent_steps = std::min(budget_.spent, lent * average), spent = budget_.spent;
     const std::uint64_t total = budget_.total, runs = budget_.runs;
-    budget_.count -= lent;
+    budget_.lent = lent;
     budget_.spent -= lent_steps;
     allowance += lent;
     // What the plot settled stays: the range neither narrows nor is cut for what the tops need.
@@ -997,6 +1015,7 @@ void Sweep::follow_tops(const PlotAxes& settled_axes, std::uint64_t allowance) {
     // evaluations each; a climb's samples make segments the checks see afresh, which may hide another. The
     // rows of the tops reached foretell more, and leave the checks nothing to look for between their tops.
     reached_.assign(tops_.size(), {});
+    needles_.clear();
     const auto climb = [&] {
         // From the right, each peak found by its place: the samples a climb adds shift those after it. A
         // top reached may complete a row: the tops it foretells are followed at once, before the climbs of
@@ -1023,6 +1042,7 @@ void Sweep::follow_tops(const PlotAxes& settled_axes, std::uint64_t allowance) {
         allowance += held;
         const std::size_t before = samples.size();
         climb();
+        draw_needles(axes, allowance);
         climbed = samples.size() > before;
         // A top climbed above the others raises the plot's own: the checks after it judge the curve on
         // the axes it is drawn on, where the values the former ones showed along their top edge spread out.
@@ -1042,8 +1062,10 @@ void Sweep::follow_tops(const PlotAxes& settled_axes, std::uint64_t allowance) {
     stopped = was_stopped;
     tops_.clear();
     reached_.clear();
+    needles_.clear();
     // Only what the tops took beyond their own counts against the budget.
-    const std::uint64_t used = budget_.count - (count - lent), own = std::min(used, lent);
+    budget_.lent = 0;
+    const std::uint64_t used = budget_.count - count, own = std::min(used, lent);
     budget_.spent = spent + (used > own ? (budget_.spent + lent_steps - spent) * (used - own) / used : 0);
     budget_.count = count + (used - own);
     // Nor do their costs size the evaluations left.
@@ -1109,13 +1131,44 @@ void Sweep::climb_peak(const PlotAxes& axes, std::size_t k, std::size_t i, std::
         } else {
             hi = at;
         }
-        if (u_top > 0 && std::fabs(axis_map(*axes.y, v) - axis_map(*axes.y, 1 / u_top)) <= kFollowUnits) {
+        if (u_top > 0 && raised_distance(*axes.y, v, 1 / u_top) <= kFollowUnits &&
+            std::fabs(axis_map(tops_[k]->view, v) - axis_map(tops_[k]->view, 1 / u_top)) <= kFollowUnits) {
             // A top climbed again replaces what its peak had reached before: one top a peak.
             if (slope > 0) {
                 std::erase_if(reached_[k], [&](const Top& t) { return t.x > samples[lo].x && t.x < samples[hi].x; });
                 reached(k, {x, v, slope});
             }
             return;
+        }
+    }
+}
+
+// A top narrower than the pixel is drawn as one: the segments to the samples beside it would otherwise
+// slant down over units where the function lies at its floor. Where the reciprocals' curvature about the
+// top foretells the value half a unit either side of it more than kTopNearUnits below the top as drawn,
+// and the sample beside it lies farther than that, the value there is computed.
+void Sweep::draw_needles(const PlotAxes& axes, std::uint64_t& allowance) {
+    const auto undrawn = [&](double X) {
+        const double t = (X - axes.x.from) / (axes.x.to - axes.x.from);
+        return axes.x.log ? std::exp(std::log(axes.x.lo) + t * (std::log(axes.x.hi) - std::log(axes.x.lo)))
+                          : axes.x.lo + t * (axes.x.hi - axes.x.lo);
+    };
+    std::vector<std::pair<std::size_t, Top>> tops;
+    tops.swap(needles_);
+    for (const auto& [k, top] : tops) {
+        if (allowance == 0) break;
+        const double X = axis_map(axes.x, top.x);
+        for (const double side : {-0.5, 0.5}) {
+            const double x = undrawn(X + side * kPixelUnits);
+            const double dx = x - top.x;
+            const double foretold = 1 / (1 / top.value + top.curvature * dx * dx);
+            if (!(top.curvature > 0) || raised_distance(*axes.y, top.value, foretold) <= kTopNearUnits) continue;
+            const auto j = static_cast<std::size_t>(std::ranges::lower_bound(samples, top.x, {}, &SweepSample::x) - samples.begin());
+            if (j >= samples.size() || samples[j].x != top.x) continue;
+            const std::size_t beside = side < 0 ? j - 1 : j + 1;
+            if (j == 0 || beside >= samples.size() || std::fabs(axis_map(axes.x, samples[beside].x) - X) <= std::fabs(side) * kPixelUnits)
+                continue;
+            sample_inside(k, x, allowance);
         }
     }
 }
@@ -1138,7 +1191,7 @@ bool Sweep::reach_foretold(const PlotAxes& axes, std::size_t k, double x, double
                            std::uint64_t& allowance) {
     const auto value = [&](std::size_t j) { return *samples[j].values[k]; };
     const auto at_level = [&](std::size_t j) {
-        if (std::fabs(in_plot(axis_map(*axes.y, value(j))) - in_plot(axis_map(*axes.y, level))) > kFollowUnits) return false;
+        if (raised_distance(*axes.y, value(j), level) > kFollowUnits) return false;
         reached(k, {samples[j].x, value(j), curvature});
         return true;
     };
