@@ -519,24 +519,31 @@ constexpr double kResonanceUnits = 3;
 // c = (pi hbar / a)^2 / (2 m): over V0 under the particle's energy e at e - n^2 c, over E above the
 // barrier v0 at v0 + n^2 c. Each one inside the plot of curve k of a sweep over V0 or E (`scale` joules to
 // the axis's unit) is reached: within a unit either side of its place the curve comes within
-// kResonanceUnits of T = 1, or of the top of the plot where T = 1 lies beyond it. The faults name each one
-// missed; `count` counts those checked.
+// kResonanceUnits of T = 1, which lies inside the plot: an axis cut below it, as a range robust to a few
+// values far above the rest would be, hides every top. The faults name each one missed; `count` counts
+// those checked.
 std::vector<std::string> unreached_resonances(const DrawnSweep& sweep, std::size_t k, double e, double v0, double a,
                                               double m, double scale, std::size_t& count) {
     const double hbar = 6.62607015e-34 / (2 * std::numbers::pi);
     const double spacing = std::pow(std::numbers::pi * hbar / a, 2) / (2 * m);  // E - V0 at n = 1, in J
     const std::vector<CurvePoint> drawn = curve_points(sweep.curves[k].points, sweep.x, sweep.y, true);
-    const double top = std::max(axis_map(sweep.y, 1.0), kPlotTop);
+    const double top = axis_map(sweep.y, 1.0);
     const bool over_e = sweep.axis.input_name == "E";
     const double lo = std::min(sweep.x.lo, sweep.x.hi), hi = std::max(sweep.x.lo, sweep.x.hi);
     // The n^2 c that put a resonance inside the axis's range.
     const double least = over_e ? lo * scale - v0 : e - hi * scale, most = over_e ? hi * scale - v0 : e - lo * scale;
     std::vector<std::string> faults;
+    bool cut = false;
     for (double n = std::max(1.0, std::ceil(std::sqrt(std::max(least, 0.0) / spacing))); n * n * spacing <= most; ++n) {
         const double x = (over_e ? v0 + n * n * spacing : e - n * n * spacing) / scale;
         const double X = axis_map(sweep.x, x);
         if (!(x > 0) || x < lo || x > hi || X < kPlotLeft || X > kPlotRight) continue;
         ++count;
+        if (top < kPlotTop - kResonanceUnits) {
+            if (!cut) faults.push_back("T = 1 lies above the plot over " + sweep.axis.input_name + ": its y axis ends at " + std::to_string(sweep.y.hi));
+            cut = true;
+            continue;
+        }
         double highest = INFINITY;  // the least document y the curve takes within a unit of X
         for (std::size_t i = 1; i < drawn.size(); ++i) {
             if (drawn[i].move) continue;
@@ -711,6 +718,9 @@ TEST(SweepCurves, BarrierResonancesFollowTheClosedForm) {
         {117.245, 0, 13.352, 6.6447e-27, true, "an alpha particle 9 ppm under the top: 2 of 5 over E once missed", true, "117.246 eV"},
         {4.02499, 0, 3.0983, 1.0625e-29, true, "a light particle 2 ppm over the barrier: the first resonance over E once missed", true, "4.02498 eV"},
         {0.0156104, 0, 7.2548, 5.0182e-29, true, "a light particle at the top: the fourth of a row once missed", true, "0.0156104 eV"},
+        // A resonance climbed on a linear axis that a range robust to a few values far above the rest cut at
+        // T = 0.04.
+        {1.27023, 0, 6.7535, 6.6447e-27, true, "an alpha particle at the top: its one resonance once above the plot", true, "1.27023 eV"},
     };
     for (int k = 0; k <= 15; ++k)
         rows.push_back({1.91997, 3.0700e-19 + k * (3.0763e-19 - 3.0700e-19) / 15, 12.31, 1.6726e-27, false,

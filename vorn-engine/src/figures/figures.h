@@ -689,6 +689,7 @@ struct SeriesPoint {
     bool present = false;
     double x = 0;
     double y = 0;
+    bool top = false;  // a top a sweep climbed to: the y axis keeps it inside, as it does the marker's value
 };
 
 // The "d" text of a curve: "M"/"L" commands with one-decimal coordinates; a point that cannot be drawn

@@ -152,6 +152,7 @@ struct SweepSample {
     std::vector<std::optional<double>> values;  // one per series of the axis
     std::optional<std::string> label;
     bool lift = false;  // no sample: where the pen lifts over a jump
+    bool top = false;   // a top climbed to
     bool answered() const {
         return label || std::ranges::any_of(values, [](const auto& v) { return v.has_value(); });
     }
@@ -509,6 +510,8 @@ private:
             row.insert(at, top);
             needles_.emplace_back(k, top);
         }
+        const auto j = std::ranges::lower_bound(samples, top.x, {}, &SweepSample::x);
+        if (j != samples.end() && j->x == top.x) j->top = true;
     }
 };
 
@@ -583,7 +586,7 @@ Drawing Sweep::drawing() const {
             for (const SweepSample& s : samples) {
                 if (s.x < d.xlo || s.x > d.xhi) continue;
                 const auto& value = s.values[k];
-                curve.points.push_back({value.has_value(), s.x, value.value_or(0.0)});
+                curve.points.push_back({value.has_value(), s.x, value.value_or(0.0), s.top && value.has_value()});
                 if (value) ++present;
             }
             if (present < 2) continue;
