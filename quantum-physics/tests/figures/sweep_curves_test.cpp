@@ -721,6 +721,11 @@ TEST(SweepCurves, BarrierResonancesFollowTheClosedForm) {
         // A resonance climbed on a linear axis that a range robust to a few values far above the rest cut at
         // T = 0.04.
         {1.27023, 0, 6.7535, 6.6447e-27, true, "an alpha particle at the top: its one resonance once above the plot", true, "1.27023 eV"},
+        // Log axes over tens to hundreds of decades, whose top six were drawn within two units, where no
+        // segment was checked for a top: two tops in a gap one check passed, and a sweep drawn last from
+        // two samples.
+        {1.51723, 0, 11.774, 3.432e-31, true, "a light particle 0.65 % over the barrier: 2 of 12 once 6 units low", true, "1.50736 eV"},
+        {0.290021, 0, 2.2112, 6.6447e-27, true, "an alpha particle 55 ppm over the barrier, drawn last: its one resonance once missed", true, "0.290005 eV"},
     };
     for (int k = 0; k <= 15; ++k)
         rows.push_back({1.91997, 3.0700e-19 + k * (3.0763e-19 - 3.0700e-19) / 15, 12.31, 1.6726e-27, false,

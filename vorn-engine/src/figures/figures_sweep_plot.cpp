@@ -106,8 +106,9 @@ constexpr double kFootFactor = 10;
 // largest value: a peak narrower than its segment leaves both ends on the floor, and a check there may
 // agree with the plot by chance, more so on a logarithmic axis over many decades, where the top few
 // decades of a curve are a few units tall. Those segments that the plot draws more than kTopNearUnits
-// below the curve's largest value are checked (below the pixel at their spot too) against a logarithmic
-// view of the values from kTopDecades below that largest value to it, and split where the function lies more than
+// below the curve's largest value, or that lie that far below it on a logarithmic view of the values from
+// kTopDecades below that largest value to it, are checked (below the pixel at their spot too) against
+// that view, and split where the function lies more than
 // kTopUnits off them there: above them, a rise toward a top; below them, a floor that turns between its
 // ends, as the floor between resonances does, with a rise on either side of the turn that a check can
 // miss. Below the pixel at most kTopFineSplits times. Nothing is cut for them. The segments are split a
@@ -681,12 +682,14 @@ Sweep::Judged Sweep::judge(const PlotAxes& axes, std::size_t i, const SweepSampl
         // Where the check lies along the segment as drawn, as a fraction of the way.
         const double t = std::isfinite(A) && std::isfinite(B) && B != A ? (C - A) / (B - A) : 0.5;
         hidden = hidden || (!narrow && !axes.y->log && hides_turns(*axes.y, *va, *vb, *vc, t));
-        if (k < tops_.size() && tops_[k] && std::max(ca, cb) > tops_[k]->drawn_top + kTopNearUnits &&
+        // A segment below the top as drawn, or on the view of the top decades: an axis over hundreds of
+        // decades draws the top six within a unit or two, where a rise toward a top is a few units tall.
+        const auto at_view = [&](double v) { return v > 0 ? in_plot(axis_map(tops_[k]->view, v)) : double(kPlotBottom); };
+        if (k < tops_.size() && tops_[k] &&
+            (std::max(ca, cb) > tops_[k]->drawn_top + kTopNearUnits || std::max(at_view(*va), at_view(*vb)) > kPlotTop + kTopNearUnits) &&
             !between_row_tops(axes.x, k, a.x, b.x)) {
             // Where the function rises above the segment toward the top, in the view of the top decades.
             below_top = true;
-            const AxisSpec& view = tops_[k]->view;
-            const auto at_view = [&](double v) { return v > 0 ? in_plot(axis_map(view, v)) : double(kPlotBottom); };
             const double ta = at_view(*va), tb = at_view(*vb), rise = ta + std::clamp(t, 0.0, 1.0) * (tb - ta) - at_view(*vc);
             if (std::fabs(rise) > kTopUnits) {
                 rises = true;
