@@ -103,18 +103,17 @@ constexpr std::uint64_t kEdgeShare = 4;  // of the evaluations left before the c
 constexpr double kFootUnits = 4;
 constexpr double kFootFactor = 10;
 // Once a curve of positive values is settled, the evaluations left follow it where it rises toward its
-// largest value: a peak narrower than its segment leaves both ends on the floor, and a check there may
-// agree with the plot by chance, more so on a logarithmic axis over many decades, where the top few
-// decades of a curve are a few units tall. Those segments that the plot draws more than kTopNearUnits
-// below the curve's largest value, or that lie that far below it on a logarithmic view of the values from
-// kTopDecades below that largest value to it, are checked (below the pixel at their spot too) against
-// that view, and split where the function lies more than
-// kTopUnits off them there: above them, a rise toward a top; below them, a floor that turns between its
-// ends, as the floor between resonances does, with a rise on either side of the turn that a check can
-// miss. Below the pixel at most kTopFineSplits times. Nothing is cut for them. The segments are split a
-// level at a time along the whole curve, so that the evaluations reach every segment that hides a top,
-// not only those nearest the user's value. Only where the top stands kPeakOverFloor times above the least
-// of the curve's values.
+// largest value: a peak narrower than its segment leaves both ends on the floor, and a check there may agree
+// with the plot by chance, more so on a logarithmic axis over many decades, where the top few decades of a
+// curve are a few units tall. Those segments that the plot draws more than kTopNearUnits below the curve's
+// largest value, or that lie that far below it on a logarithmic view of the values from kTopDecades below
+// that largest value to it, are checked (below the pixel at their spot too) against that view, and split
+// where the function lies more than kTopUnits off them there: above them, a rise toward a top; below them, a
+// floor that turns between its ends, as the floor between resonances does, with a rise on either side of the
+// turn that a check can miss. Below the pixel at most kTopFineSplits times. Nothing is cut for them. The
+// segments are split a level at a time along the whole curve, so that the evaluations reach every segment
+// that hides a top, not only those nearest the user's value. Only where the top stands kPeakOverFloor times
+// above the least of the curve's values.
 constexpr double kTopNearUnits = 2;
 constexpr double kTopDecades = 6;
 constexpr double kTopUnits = 2;
@@ -135,16 +134,15 @@ constexpr int kTopPasses = 3;
 // and on the view of the top decades: on a linear axis a floor far below the top draws every value and
 // every top foretold from it at the foot, where they would agree without a top reached.
 constexpr int kPeakSteps = 6;
-// The peaks of such curves come in rows whose places run smoothly, their spacing changing slowly: three
-// tops reached in a row, their spacings within kRowRatio of each other (a row whose places grow as the
-// squares of its numbers, as resonances over a barrier do, starts with spacings 3 : 5 : 7), foretell the
-// next one on either
-// side (the spacing extrapolated along the row, on the x axis as drawn). A value found there within
+// The peaks of such curves come in rows whose places run smoothly, their spacing changing slowly: three tops
+// reached in a row, their spacings within kRowRatio of each other (a row whose places grow as the squares of
+// its numbers, as resonances over a barrier do, starts with spacings 3 : 5 : 7), foretell the next one on
+// either side (the spacing extrapolated along the row, on the x axis as drawn). A value found there within
 // kFollowUnits of the level the row foretells reaches that top with one evaluation; otherwise the curvature
 // of the reciprocals at the tops before it places one more toward the higher neighbour, and the two values
-// place the top, before a climb from the highest of them.
-// Between two tops of a row whose distance lies within kRowRoom of the spacing the row foretells there, on
-// either side, there is no room for another: no checks look for one there.
+// place the top, before a climb from the highest of them. Between two tops of a row whose distance lies
+// within kRowRoom of the spacing the row foretells there, on either side, there is no room for another: no
+// checks look for one there.
 constexpr double kRowRatio = 1.75;
 constexpr double kRowRoom = 1.3;
 
@@ -616,11 +614,6 @@ double drawn_y(const AxisSpec& y, const std::optional<double>& v) { return follo
 // A document y held inside the plot's height: what lies beyond an edge is seen along that edge.
 double in_plot(double Y) { return std::clamp(Y, kPlotTop, kPlotBottom); }
 
-// Whether a segment drawn along the foot of a linear axis may hide what its function does: its ends and
-// the function at a place inside it (a fraction t of the way) all positive and within kFootUnits of the
-// value 0, and its ends decades apart or the function there kFootFactor times off the geometric mean of
-// their values. A linear axis draws values a thousandth of its top as 0, where the floor of resonances,
-// a few times higher or lower from one place to the next, hides peaks far narrower than their spacing.
 // How far apart two values are drawn on a y axis raised to reach both: a value climbed above the axis the
 // plot settled raises it, and on the former axis both would stand at its top edge, however far apart.
 double raised_distance(const AxisSpec& y, double a, double b) {
@@ -629,6 +622,11 @@ double raised_distance(const AxisSpec& y, double a, double b) {
     return std::fabs(axis_map(raised, a) - axis_map(raised, b));
 }
 
+// Whether a segment drawn along the foot of a linear axis may hide what its function does: its ends and
+// the function at a place inside it (a fraction t of the way) all positive and within kFootUnits of the
+// value 0, and its ends decades apart or the function there kFootFactor times off the geometric mean of
+// their values. A linear axis draws values a thousandth of its top as 0, where the floor of resonances,
+// a few times higher or lower from one place to the next, hides peaks far narrower than their spacing.
 bool hides_turns(const AxisSpec& y, double a, double b, double inside, double t) {
     if (!(a > 0 && b > 0 && inside > 0)) return false;
     const double foot = axis_map(y, 0);
@@ -684,10 +682,14 @@ Sweep::Judged Sweep::judge(const PlotAxes& axes, std::size_t i, const SweepSampl
         hidden = hidden || (!narrow && !axes.y->log && hides_turns(*axes.y, *va, *vb, *vc, t));
         // A segment below the top as drawn, or on the view of the top decades: an axis over hundreds of
         // decades draws the top six within a unit or two, where a rise toward a top is a few units tall.
-        const auto at_view = [&](double v) { return v > 0 ? in_plot(axis_map(tops_[k]->view, v)) : double(kPlotBottom); };
-        if (k < tops_.size() && tops_[k] &&
-            (std::max(ca, cb) > tops_[k]->drawn_top + kTopNearUnits || std::max(at_view(*va), at_view(*vb)) > kPlotTop + kTopNearUnits) &&
-            !between_row_tops(axes.x, k, a.x, b.x)) {
+        const auto at_view = [&](double v) {
+            return v > 0 ? in_plot(axis_map(tops_[k]->view, v)) : double(kPlotBottom);
+        };
+        const auto below = [&] {
+            return std::max(ca, cb) > tops_[k]->drawn_top + kTopNearUnits ||
+                   std::max(at_view(*va), at_view(*vb)) > kPlotTop + kTopNearUnits;
+        };
+        if (k < tops_.size() && tops_[k] && below() && !between_row_tops(axes.x, k, a.x, b.x)) {
             // Where the function rises above the segment toward the top, in the view of the top decades.
             below_top = true;
             const double ta = at_view(*va), tb = at_view(*vb), rise = ta + std::clamp(t, 0.0, 1.0) * (tb - ta) - at_view(*vc);
