@@ -595,6 +595,12 @@ inline double axis_map(const AxisSpec& axis, double v) {
                               : (v - axis.lo) / (axis.hi - axis.lo);
     return axis.from + t * (axis.to - axis.from);
 }
+// The value an axis draws at document coordinate X: the inverse of axis_map.
+inline double axis_unmap(const AxisSpec& axis, double X) {
+    const double t = (X - axis.from) / (axis.to - axis.from);
+    return axis.log ? std::pow(10.0, std::log10(axis.lo) + t * (std::log10(axis.hi) - std::log10(axis.lo)))
+                    : axis.lo + t * (axis.hi - axis.lo);
+}
 
 // A range whose ends meet, or whose length leaves the double range, widened on both sides by a tenth
 // of the lower end's magnitude (by 1 when that end is 0).

@@ -87,8 +87,7 @@ SweepBudget make_sweep_budget(const ModelRegistry& registry, std::string_view ke
 }
 
 std::uint64_t sweep_count_limit(const SweepBudget& b) {
-    if (b.ms && b.base && *b.base >= kCostlyBase) return add_sat(kSweepCap, b.lent);
-    return add_sat(b.cap, b.lent);
+    return add_sat(b.ms && b.base && *b.base >= kCostlyBase ? kSweepCap : b.cap, b.lent);
 }
 
 std::optional<std::uint64_t> sweep_cost_limit(const SweepBudget& b) {

@@ -33,10 +33,10 @@ AxisSpec plot_x_axis(double xmin, double xmax, bool discrete, bool log_x) {
 
 // The y axis over the values: logarithmic over more than three decades of positive values (or as the
 // caller holds it, over the positive values); else linear, with a robust range when a few values lie
-// far from the rest (the marker's value and the tops a sweep climbed to always stay inside: a narrow
-// resonance is a few values far above the rest, and what the plot is for), and a 6 % margin.
-AxisSpec plot_y_axis(const std::vector<double>& ys, const PlotMarker& marker, bool marker_counted,
-                     std::span<const double> tops, std::optional<bool> log, std::optional<double> floor) {
+// far from the rest (the kept values always stay inside: the marker's, and the tops a sweep climbed to, as
+// a narrow resonance is a few values far above the rest and what the plot is for), and a 6 % margin.
+AxisSpec plot_y_axis(const std::vector<double>& ys, std::span<const double> kept, std::optional<bool> log,
+                     std::optional<double> floor) {
     auto [lo_it, hi_it] = std::ranges::minmax_element(ys);
     double ymin = *lo_it, ymax = *hi_it;
     if (log.value_or(calls_for_log_y(ymin, ymax)) && ymax > 0) {
@@ -57,13 +57,9 @@ AxisSpec plot_y_axis(const std::vector<double>& ys, const PlotMarker& marker, bo
         if (b > a && ymax - ymin > 8 * (b - a)) {
             ymin = std::max(ymin, a - (b - a));
             ymax = std::min(ymax, b + (b - a));
-            if (marker_counted) {
-                ymin = std::min(ymin, marker.y);
-                ymax = std::max(ymax, marker.y);
-            }
-            for (const double top : tops) {
-                ymin = std::min(ymin, top);
-                ymax = std::max(ymax, top);
+            for (const double v : kept) {
+                ymin = std::min(ymin, v);
+                ymax = std::max(ymax, v);
             }
         }
     }
@@ -587,15 +583,17 @@ std::string point_label(std::string_view y_name, std::string_view y_value, std::
 
 PlotAxes plot_axes(std::span<const PlotSeries> series, const PlotMarker& marker, double xmin, double xmax,
                    bool discrete, bool log_x, std::optional<bool> log_y, std::optional<double> log_floor) {
-    std::vector<double> ys, tops;
+    std::vector<double> ys, kept;
     for (const PlotSeries& s : series)
         for (const SeriesPoint& p : s.points)
             if (p.present && std::isfinite(p.y)) {
                 ys.push_back(p.y);
-                if (p.top) tops.push_back(p.y);
+                if (p.top) kept.push_back(p.y);
             }
-    const bool marker_counted = marker.present && std::isfinite(marker.y);
-    if (marker_counted) ys.push_back(marker.y);
+    if (marker.present && std::isfinite(marker.y)) {
+        ys.push_back(marker.y);
+        kept.push_back(marker.y);
+    }
     PlotAxes axes{plot_x_axis(xmin, xmax, discrete, log_x), std::nullopt};
     // Separate values that are all whole numbers (or halves) get ticks at such values only.
     if (discrete && !axes.x.log) {
@@ -608,7 +606,7 @@ PlotAxes plot_axes(std::span<const PlotSeries> series, const PlotMarker& marker,
                 }
         axes.x.tick_unit = whole ? 1 : halves ? 0.5 : 0;
     }
-    if (!ys.empty()) axes.y = plot_y_axis(ys, marker, marker_counted, tops, log_y, log_floor);
+    if (!ys.empty()) axes.y = plot_y_axis(ys, kept, log_y, log_floor);
     return axes;
 }
 

@@ -963,9 +963,7 @@ bool Sweep::zoom(const PlotAxes& axes, std::uint64_t& allowance) {
     auto at_reach = [&](std::size_t end, double X) {
         if (end == own_ || std::fabs(axis_map(axes.x, samples[end].x) - V) <= kZoomSlack * zoom_units_ || allowance == 0)
             return;
-        const double t = (X - axes.x.from) / (axes.x.to - axes.x.from);
-        const double x = axes.x.log ? std::pow(10.0, std::log10(axes.x.lo) + t * (std::log10(axes.x.hi) - std::log10(axes.x.lo)))
-                                    : axes.x.lo + t * (axes.x.hi - axes.x.lo);
+        const double x = axis_unmap(axes.x, X);
         const std::size_t inner = end < own_ ? end + 1 : end - 1;
         if (!(std::min(samples[end].x, samples[inner].x) < x && x < std::max(samples[end].x, samples[inner].x))) return;
         --allowance;
@@ -1156,27 +1154,20 @@ void Sweep::climb_peak(const PlotAxes& axes, std::size_t k, std::size_t i, std::
 // top foretells the value half a unit either side of it more than kTopNearUnits below the top as drawn,
 // and the sample beside it lies farther than that, the value there is computed.
 void Sweep::draw_needles(const PlotAxes& axes, std::uint64_t& allowance) {
-    const auto undrawn = [&](double X) {
-        const double t = (X - axes.x.from) / (axes.x.to - axes.x.from);
-        return axes.x.log ? std::exp(std::log(axes.x.lo) + t * (std::log(axes.x.hi) - std::log(axes.x.lo)))
-                          : axes.x.lo + t * (axes.x.hi - axes.x.lo);
-    };
     std::vector<std::pair<std::size_t, Top>> tops;
     tops.swap(needles_);
     for (const auto& [k, top] : tops) {
-        if (allowance == 0) break;
+        if (allowance == 0 || !(top.curvature > 0)) continue;
         const double X = axis_map(axes.x, top.x);
         for (const double side : {-0.5, 0.5}) {
-            const double x = undrawn(X + side * kPixelUnits);
-            const double dx = x - top.x;
-            const double foretold = 1 / (1 / top.value + top.curvature * dx * dx);
-            if (!(top.curvature > 0) || raised_distance(*axes.y, top.value, foretold) <= kTopNearUnits) continue;
+            const double x = axis_unmap(axes.x, X + side * kPixelUnits);
+            const double foretold = 1 / (1 / top.value + top.curvature * (x - top.x) * (x - top.x));
+            if (raised_distance(*axes.y, top.value, foretold) <= kTopNearUnits) continue;
+            // The top's sample, found again for each side: the left one shifts it.
             const auto j = static_cast<std::size_t>(std::ranges::lower_bound(samples, top.x, {}, &SweepSample::x) - samples.begin());
-            if (j >= samples.size() || samples[j].x != top.x) continue;
+            if (j == 0 || j + 1 >= samples.size() || samples[j].x != top.x) continue;
             const std::size_t beside = side < 0 ? j - 1 : j + 1;
-            if (j == 0 || beside >= samples.size() || std::fabs(axis_map(axes.x, samples[beside].x) - X) <= std::fabs(side) * kPixelUnits)
-                continue;
-            sample_inside(k, x, allowance);
+            if (std::fabs(axis_map(axes.x, samples[beside].x) - X) > std::fabs(side) * kPixelUnits) sample_inside(k, x, allowance);
         }
     }
 }
