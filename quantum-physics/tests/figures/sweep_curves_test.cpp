@@ -726,6 +726,9 @@ TEST(SweepCurves, BarrierResonancesFollowTheClosedForm) {
         // two samples.
         {1.51723, 0, 11.774, 3.432e-31, true, "a light particle 0.65 % over the barrier: 2 of 12 once 6 units low", true, "1.50736 eV"},
         {0.290021, 0, 2.2112, 6.6447e-27, true, "an alpha particle 55 ppm over the barrier, drawn last: its one resonance once missed", true, "0.290005 eV"},
+        // A resonance between the end of the range and the sample beside it, both on its floor and higher
+        // than every other: a check found T = 0.82 there, above the plot, and no climb starts at an end.
+        {0.0112631, 0, 16.944, 5.4279e-29, true, "a light particle 0.2 % under the top: its one resonance once cut off", true, "0.0112845 eV"},
     };
     for (int k = 0; k <= 15; ++k)
         rows.push_back({1.91997, 3.0700e-19 + k * (3.0763e-19 - 3.0700e-19) / 15, 12.31, 1.6726e-27, false,

@@ -398,6 +398,9 @@ private:
     // their places, as a steep part of a curve does and a swing does not.
     bool rises_in_order(const PlotAxes& axes, std::size_t i) const;
     Judged judge(const PlotAxes& axes, std::size_t i, const SweepSample* at, double tolerance) const;
+    // How far above the largest value of series k, on the view of its top decades raised to reach it, the
+    // function lies inside a segment between the values a and b; 0 where it lies no higher.
+    double above_tops(std::size_t k, double a, double b, double inside) const;
     // Whether a segment is checked at its spot as well: beside the user's value, much coarser than a
     // neighbour, split from one that missed by far, or where the shading changes its text (a change and
     // back between two equal texts is as likely there as a change between two others).
@@ -689,13 +692,17 @@ Sweep::Judged Sweep::judge(const PlotAxes& axes, std::size_t i, const SweepSampl
             return std::max(ca, cb) > tops_[k]->drawn_top + kTopNearUnits ||
                    std::max(at_view(*va), at_view(*vb)) > kPlotTop + kTopNearUnits;
         };
-        if (k < tops_.size() && tops_[k] && below() && !between_row_tops(axes.x, k, a.x, b.x)) {
+        // A segment at an end of the range whose function rises above every sample toward a top: the
+        // climbs start from the samples inside the range, so none would look beyond an end sample that
+        // stands highest. Measured on the view raised to reach the function there.
+        const double beyond = i == 0 || i + 2 == samples.size() ? above_tops(k, *va, *vb, *vc) : 0;
+        if (k < tops_.size() && tops_[k] && (below() || beyond > kTopUnits) && !between_row_tops(axes.x, k, a.x, b.x)) {
             // Where the function rises above the segment toward the top, in the view of the top decades.
             below_top = true;
             const double ta = at_view(*va), tb = at_view(*vb), rise = ta + std::clamp(t, 0.0, 1.0) * (tb - ta) - at_view(*vc);
-            if (std::fabs(rise) > kTopUnits) {
+            if (std::max(std::fabs(rise), beyond) > kTopUnits) {
                 rises = true;
-                top_miss = std::max(top_miss, std::fabs(rise));
+                top_miss = std::max({top_miss, std::fabs(rise), beyond});
             }
         }
         if (narrow) {
@@ -727,6 +734,11 @@ Sweep::Judged Sweep::judge(const PlotAxes& axes, std::size_t i, const SweepSampl
     if (held) return {Verdict::Holds, miss, narrow};
     if (rises) return {Verdict::Fails, top_miss, narrow, steep, below_top, true};
     return {Verdict::Passes, miss, narrow, steep, below_top};
+}
+
+double Sweep::above_tops(std::size_t k, double a, double b, double inside) const {
+    if (k >= tops_.size() || !tops_[k] || !(a > 0 && b > 0) || !(inside > tops_[k]->view.hi)) return 0;
+    return raised_distance(tops_[k]->view, inside, std::max(a, b));
 }
 
 bool Sweep::rises_in_order(const PlotAxes& axes, std::size_t i) const {
