@@ -729,6 +729,10 @@ TEST(SweepCurves, BarrierResonancesFollowTheClosedForm) {
         // A resonance between the end of the range and the sample beside it, both on its floor and higher
         // than every other: a check found T = 0.82 there, above the plot, and no climb starts at an end.
         {0.0112631, 0, 16.944, 5.4279e-29, true, "a light particle 0.2 % under the top: its one resonance once cut off", true, "0.0112845 eV"},
+        // Rows of hundreds of resonances narrower than the pixel, whose tops the evaluations lent to them
+        // once left a few to ten units low.
+        {11.1102, 0, 9.2579, 1.0138e-27, true, "a particle of 0.6 proton masses 0.1 % under the top: 16 of 42 over E once low", true, "11.1213 eV"},
+        {54.7751, 0, 1.1188, 1.6726e-27, true, "a proton 0.08 % under the top: 4 of 501 over V0 once low", true, "54.8201 eV"},
     };
     for (int k = 0; k <= 15; ++k)
         rows.push_back({1.91997, 3.0700e-19 + k * (3.0763e-19 - 3.0700e-19) / 15, 12.31, 1.6726e-27, false,

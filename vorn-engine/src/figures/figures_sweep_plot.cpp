@@ -123,7 +123,9 @@ constexpr int kTopFineSplits = 8;
 // costs a later figure (a request that names its own budget lends none). The last sweep adds what its
 // share left. A share of them (one in kClimbShare) is kept for climbing the peaks the checks find, and
 // checks and climbs take turns, at most kTopPasses times: a climb splits segments the checks had settled.
-constexpr std::uint64_t kTopEvaluations = 300;
+// Six hundred reach the tops of rows of hundreds of resonances narrower than the pixel, which half of them
+// left a few to ten units low; more reach hardly any more.
+constexpr std::uint64_t kTopEvaluations = 600;
 constexpr std::uint64_t kClimbShare = 3;
 constexpr int kTopPasses = 3;
 // A sample above both its neighbours stands on the flank of a peak between them that may be far narrower
