@@ -733,6 +733,9 @@ TEST(SweepCurves, BarrierResonancesFollowTheClosedForm) {
         // once left a few to ten units low.
         {11.1102, 0, 9.2579, 1.0138e-27, true, "a particle of 0.6 proton masses 0.1 % under the top: 16 of 42 over E once low", true, "11.1213 eV"},
         {54.7751, 0, 1.1188, 1.6726e-27, true, "a proton 0.08 % under the top: 4 of 501 over V0 once low", true, "54.8201 eV"},
+        // A row of tops foretold past the first answer of a sweep whose answers start inside its range: the
+        // tops reached there widened the plot over floors no check had followed, drawn as a zig-zag.
+        {521.448, 0, 0.77287, 6.6447e-27, false, "an alpha particle 0.02 % over the barrier: the sweep over E once widened off its curve", true, "521.331 eV"},
     };
     for (int k = 0; k <= 15; ++k)
         rows.push_back({1.91997, 3.0700e-19 + k * (3.0763e-19 - 3.0700e-19) / 15, 12.31, 1.6726e-27, false,

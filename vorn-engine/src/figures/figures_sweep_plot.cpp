@@ -1253,7 +1253,9 @@ void Sweep::follow_rows(const PlotAxes& axes, std::size_t k, std::uint64_t& allo
         };
         std::vector<Place> places;
         const std::vector<Top>& row = reached_[k];
-        const double first = drawn(samples.front().x), last = drawn(samples.back().x);
+        // Within the range the plot shows: beyond its first or last answer a row would widen it over
+        // floors no check has followed.
+        const double first = drawn(reach_.first), last = drawn(reach_.second);
         for (std::size_t j = 0; j + 2 < row.size(); ++j)
             for (const int dir : {1, -1}) {
                 // The three tops nearest the foretold one, the nearest last, and the next top beyond it.
