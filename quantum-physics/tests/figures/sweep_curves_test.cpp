@@ -736,6 +736,9 @@ TEST(SweepCurves, BarrierResonancesFollowTheClosedForm) {
         // A row of tops foretold past the first answer of a sweep whose answers start inside its range: the
         // tops reached there widened the plot over floors no check had followed, drawn as a zig-zag.
         {521.448, 0, 0.77287, 6.6447e-27, false, "an alpha particle 0.02 % over the barrier: the sweep over E once widened off its curve", true, "521.331 eV"},
+        // A last sweep narrowed beside the user's value, whose one segment there stretched over most of the
+        // plot with its check and spot on the floor between three resonances.
+        {546.735, 0, 1.076, 3.9528e-28, true, "a light particle 0.2 % under the energy: three resonances once drawn as a straight line", true, "545.447 eV"},
     };
     for (int k = 0; k <= 15; ++k)
         rows.push_back({1.91997, 3.0700e-19 + k * (3.0763e-19 - 3.0700e-19) / 15, 12.31, 1.6726e-27, false,

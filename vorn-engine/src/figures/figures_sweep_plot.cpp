@@ -126,6 +126,14 @@ constexpr int kTopFineSplits = 8;
 // Six hundred reach the tops of rows of hundreds of resonances narrower than the pixel, which half of them
 // left a few to ten units low; more reach hardly any more.
 constexpr std::uint64_t kTopEvaluations = 600;
+// A segment the last sweep draws over more than 1/kWideShare of the plot was settled by checks at a scale
+// a narrowing of the range has since stretched several times: a row of narrow peaks over a floor can lie
+// inside it with its check and spot both on the floor, drawn as one straight line over most of the plot.
+// Where no sample shows a top far above the floor (which the tops' own checks follow), such segments are
+// split until none is that wide, with kWideEvaluations lent to their checks as to the tops. Only in the
+// last sweep: the samples of an earlier one shape the stages after it.
+constexpr double kWideShare = 4;
+constexpr std::uint64_t kWideEvaluations = 100;
 constexpr std::uint64_t kClimbShare = 3;
 constexpr int kTopPasses = 3;
 // A sample above both its neighbours stands on the flank of a peak between them that may be far narrower
@@ -440,6 +448,11 @@ private:
     // The rises toward each curve's largest value followed with the evaluations left, on the axes the
     // curves are settled on.
     void follow_tops(const PlotAxes& axes, std::uint64_t allowance);
+    // The segments drawn wider than a share of the plot split and followed (see kWideShare).
+    void follow_wide(const PlotAxes& axes);
+    // The least and largest values of series k, where the largest stands kPeakOverFloor times above the
+    // least: a top that can hide between samples.
+    std::optional<std::pair<double, double>> peak_over_floor(std::size_t k) const;
     // The top of the peak of series k about sample i climbed (see kPeakSteps); the samples found are kept,
     // and the top, once reached, among the series' tops. A wide bracket's parabola can foretell a top far
     // below the real one and agree with the value found there: a peak is climbed again at every pass, but
@@ -490,6 +503,7 @@ private:
     bool allowance_cut_ = false;     // the budget left less than the sweep's share for its checks
     int zooms_ = 0;
     bool zoomable_ = true;           // the range may still narrow around the user's value
+    double wide_ = 0;                // a passing segment drawn wider than this is split
     bool swinging_ = false;          // the last round found the curve swinging below the pixel there
     double zoom_units_ = kZoomUnits; // and how far on either side of it the range is to reach
     // While the rises toward the tops are followed: for each series, the logarithmic view of its top
@@ -854,7 +868,10 @@ bool Sweep::refine_round(const PlotAxes& axes, std::uint64_t& allowance) {
         const Judged judged = verdict(axes, i);
         switch (judged.verdict) {
         case Verdict::Undrawn:
+            advance();
+            continue;
         case Verdict::Passes:
+            if (wide_ > 0 && std::fabs(axis_map(axes.x, samples[i + 1].x) - axis_map(axes.x, samples[i].x)) > wide_) break;
             advance();
             continue;
         case Verdict::Unchecked:
@@ -993,6 +1010,44 @@ bool Sweep::zoom(const PlotAxes& axes, std::uint64_t& allowance) {
     return true;
 }
 
+// Evaluations lent to a stage of a sweep beyond what the budget shares among the stages, and given back
+// when it ends: what the stages after this sweep may compute is what it was before. Only what the stage
+// took beyond them counts against the budget, nor do their costs size the evaluations left. A request that
+// named its own budget gets none: it asked for no more computations than that.
+class Lending {
+public:
+    Lending(SweepBudget& budget, std::uint64_t amount)
+        : lent(budget.own_cap ? 0 : amount), budget_(budget), count_(budget.count), spent_(budget.spent),
+          total_(budget.total), runs_(budget.runs) {
+        const std::uint64_t average = budget.runs > 0 ? budget.total / budget.runs : budget.base.value_or(0);
+        lent_steps_ = std::min(budget.spent, lent * average);
+        budget.lent = lent;
+        budget.spent -= lent_steps_;
+    }
+    ~Lending() {
+        budget_.lent = 0;
+        const std::uint64_t used = budget_.count - count_, own = std::min(used, lent);
+        budget_.spent = spent_ + (used > own ? (budget_.spent + lent_steps_ - spent_) * (used - own) / used : 0);
+        budget_.count = count_ + (used - own);
+        if (used > own && budget_.runs > runs_) {
+            budget_.total = total_ + (budget_.total - total_) * (used - own) / used;
+            budget_.runs = runs_ + (budget_.runs - runs_) * (used - own) / used;
+        } else {
+            budget_.total = total_;
+            budget_.runs = runs_;
+        }
+    }
+    Lending(const Lending&) = delete;
+    Lending& operator=(const Lending&) = delete;
+
+    const std::uint64_t lent;
+
+private:
+    SweepBudget& budget_;
+    const std::uint64_t count_, spent_, total_, runs_;
+    std::uint64_t lent_steps_ = 0;
+};
+
 void Sweep::follow_tops(const PlotAxes& settled_axes, std::uint64_t allowance) {
     PlotAxes axes = settled_axes;
     // The tops as the samples and the axes now draw them.
@@ -1000,14 +1055,10 @@ void Sweep::follow_tops(const PlotAxes& settled_axes, std::uint64_t allowance) {
         tops_.assign(axis_.series.size(), std::nullopt);
         bool any = false;
         for (std::size_t k = 0; k < axis_.series.size(); ++k) {
-            double lo = INFINITY, hi = -INFINITY;
-            for (const SweepSample& s : samples)
-                if (const auto& v = s.values[k]) {
-                    lo = std::min(lo, *v);
-                    hi = std::max(hi, *v);
-                }
             // Only a top that stands far above the floor of the curve can hide between its samples.
-            if (!(lo > 0) || !std::isfinite(hi) || !(hi >= kPeakOverFloor * lo)) continue;
+            const auto span = peak_over_floor(k);
+            if (!span) continue;
+            const auto [lo, hi] = *span;
             const AxisSpec view{std::max(lo, hi * std::pow(10.0, -kTopDecades)), hi, kPlotBottom, kPlotTop, true};
             tops_[k] = TopView{view, in_plot(axis_map(*axes.y, hi))};
             any = true;
@@ -1018,16 +1069,9 @@ void Sweep::follow_tops(const PlotAxes& settled_axes, std::uint64_t allowance) {
         tops_.clear();
         return;
     }
-    // The evaluations of the tops' own are lent to the budget while they are followed, and given back
-    // after: what the stages after this sweep may compute is what it was before them. A request that named
-    // its own budget gets none: it asked for no more computations than that.
-    const std::uint64_t lent = budget_.own_cap ? 0 : kTopEvaluations, count = budget_.count;
-    const std::uint64_t average = budget_.runs > 0 ? budget_.total / budget_.runs : budget_.base.value_or(0);
-    const std::uint64_t lent_steps = std::min(budget_.spent, lent * average), spent = budget_.spent;
-    const std::uint64_t total = budget_.total, runs = budget_.runs;
-    budget_.lent = lent;
-    budget_.spent -= lent_steps;
-    allowance += lent;
+    // The evaluations of the tops' own are lent while they are followed.
+    const Lending lending(budget_, kTopEvaluations);
+    allowance += lending.lent;
     // What the plot settled stays: the range neither narrows nor is cut for what the tops need.
     const bool zoomable = zoomable_, was_stopped = stopped;
     zoomable_ = false;
@@ -1083,19 +1127,39 @@ void Sweep::follow_tops(const PlotAxes& settled_axes, std::uint64_t allowance) {
     tops_.clear();
     reached_.clear();
     needles_.clear();
-    // Only what the tops took beyond their own counts against the budget.
-    budget_.lent = 0;
-    const std::uint64_t used = budget_.count - count, own = std::min(used, lent);
-    budget_.spent = spent + (used > own ? (budget_.spent + lent_steps - spent) * (used - own) / used : 0);
-    budget_.count = count + (used - own);
-    // Nor do their costs size the evaluations left.
-    if (used > own && budget_.runs > runs) {
-        budget_.total = total + (budget_.total - total) * (used - own) / used;
-        budget_.runs = runs + (budget_.runs - runs) * (used - own) / used;
-    } else {
-        budget_.total = total;
-        budget_.runs = runs;
-    }
+}
+
+void Sweep::follow_wide(const PlotAxes& axes) {
+    for (std::size_t k = 0; k < axis_.series.size(); ++k)
+        if (peak_over_floor(k)) return;
+    const double wide = (kPlotRight - kPlotLeft) / kWideShare;
+    bool any = false;
+    for (std::size_t i = 0; i + 1 < samples.size() && !any; ++i)
+        any = verdict(axes, i).verdict == Verdict::Passes &&
+              std::fabs(axis_map(axes.x, samples[i + 1].x) - axis_map(axes.x, samples[i].x)) > wide;
+    if (!any) return;
+    const Lending lending(budget_, kWideEvaluations);
+    if (lending.lent == 0) return;
+    std::uint64_t allowance = lending.lent;
+    // As for the tops, the range the plot settled stays.
+    const bool zoomable = zoomable_, was_stopped = stopped;
+    zoomable_ = false;
+    wide_ = wide;
+    for (int round = 0; round < kFollowRounds && refine_round(axes, allowance); ++round) continue;
+    wide_ = 0;
+    zoomable_ = zoomable;
+    stopped = was_stopped;
+}
+
+std::optional<std::pair<double, double>> Sweep::peak_over_floor(std::size_t k) const {
+    double lo = INFINITY, hi = -INFINITY;
+    for (const SweepSample& s : samples)
+        if (const auto& v = s.values[k]) {
+            lo = std::min(lo, *v);
+            hi = std::max(hi, *v);
+        }
+    if (!(lo > 0) || !std::isfinite(hi) || !(hi >= kPeakOverFloor * lo)) return std::nullopt;
+    return std::pair{lo, hi};
 }
 
 void Sweep::insert_sample(std::size_t j, SweepSample sample) {
@@ -1465,7 +1529,10 @@ Sweep::Followed Sweep::follow(std::size_t n) {
             lifted = lifted || segments_[i].lift;
             joined = joined || verdict(axes, i, kKeepUnits).verdict == Verdict::Passes;
         }
-        if (curves_ && (joined || !lifted)) follow_tops(axes, budget_.last_sweep ? allowance + reserve : 0);
+        if (curves_ && (joined || !lifted)) {
+            if (budget_.last_sweep) follow_wide(axes);
+            follow_tops(axes, budget_.last_sweep ? allowance + reserve : 0);
+        }
         break;
     }
     std::vector<SweepSample> with_lifts;
