@@ -739,6 +739,9 @@ TEST(SweepCurves, BarrierResonancesFollowTheClosedForm) {
         // A last sweep narrowed beside the user's value, whose one segment there stretched over most of the
         // plot with its check and spot on the floor between three resonances.
         {546.735, 0, 1.076, 3.9528e-28, true, "a light particle 0.2 % under the energy: three resonances once drawn as a straight line", true, "545.447 eV"},
+        // The same in a last sweep over E, whose samples then met two resonances only on their flanks, 70
+        // times above the floor: too few for their tops to be followed.
+        {111.533, 0, 0.51209, 1.6726e-27, true, "a proton 0.15 % over the barrier: nine resonances over E once missed", true, "111.368 eV"},
     };
     for (int k = 0; k <= 15; ++k)
         rows.push_back({1.91997, 3.0700e-19 + k * (3.0763e-19 - 3.0700e-19) / 15, 12.31, 1.6726e-27, false,

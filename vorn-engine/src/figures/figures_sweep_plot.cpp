@@ -95,6 +95,10 @@ constexpr double kEdgeUnits = 1;
 // narrower than a tenth of their spacing, as a resonance of that height is: between its samples a
 // linear axis shows the floor, and the peaks only where a sample meets one.
 constexpr double kPeakOverFloor = 100;
+// The last sweep follows the tops of a curve whose samples stand only this many times above its least:
+// where a narrowing left few samples near the tops, those it has may lie on their flanks, far below them,
+// and the samples of the last sweep shape no stage after it.
+constexpr double kLastPeakOverFloor = 20;
 constexpr std::uint64_t kEdgeEvaluations = 48;
 constexpr std::uint64_t kEdgeShare = 4;  // of the evaluations left before the checks
 // Along the foot of a linear axis, within this many units of 0, a segment is also held to its function
@@ -113,7 +117,7 @@ constexpr double kFootFactor = 10;
 // turn that a check can miss. Below the pixel at most kTopFineSplits times. Nothing is cut for them. The
 // segments are split a level at a time along the whole curve, so that the evaluations reach every segment
 // that hides a top, not only those nearest the user's value. Only where the top stands kPeakOverFloor times
-// above the least of the curve's values.
+// (kLastPeakOverFloor in the last sweep) above the least of the curve's values.
 constexpr double kTopNearUnits = 2;
 constexpr double kTopDecades = 6;
 constexpr double kTopUnits = 2;
@@ -451,7 +455,7 @@ private:
     // The segments drawn wider than a share of the plot split and followed (see kWideShare).
     void follow_wide(const PlotAxes& axes);
     // The least and largest values of series k, where the largest stands kPeakOverFloor times above the
-    // least: a top that can hide between samples.
+    // least (kLastPeakOverFloor in the last sweep): a top that can hide between samples.
     std::optional<std::pair<double, double>> peak_over_floor(std::size_t k) const;
     // The top of the peak of series k about sample i climbed (see kPeakSteps); the samples found are kept,
     // and the top, once reached, among the series' tops. A wide bracket's parabola can foretell a top far
@@ -1158,7 +1162,8 @@ std::optional<std::pair<double, double>> Sweep::peak_over_floor(std::size_t k) c
             lo = std::min(lo, *v);
             hi = std::max(hi, *v);
         }
-    if (!(lo > 0) || !std::isfinite(hi) || !(hi >= kPeakOverFloor * lo)) return std::nullopt;
+    const double over = budget_.last_sweep ? kLastPeakOverFloor : kPeakOverFloor;
+    if (!(lo > 0) || !std::isfinite(hi) || !(hi >= over * lo)) return std::nullopt;
     return std::pair{lo, hi};
 }
 
