@@ -412,8 +412,13 @@ private:
     // their places, as a steep part of a curve does and a swing does not.
     bool rises_in_order(const PlotAxes& axes, std::size_t i) const;
     Judged judge(const PlotAxes& axes, std::size_t i, const SweepSample* at, double tolerance) const;
-    // How far above the largest value of series k, on the view of its top decades raised to reach it, the
-    // function lies inside a segment between the values a and b; 0 where it lies no higher.
+    // How wide segment i is drawn on the x axis, in document units.
+    double drawn_width(const AxisSpec& x, std::size_t i) const {
+        return std::fabs(axis_map(x, samples[i + 1].x) - axis_map(x, samples[i].x));
+    }
+    // How far above the largest value of series k (whose top is followed), on the view of its top decades
+    // raised to reach it, the function lies inside a segment between the values a and b; 0 where it lies
+    // no higher.
     double above_tops(std::size_t k, double a, double b, double inside) const;
     // Whether a segment is checked at its spot as well: beside the user's value, much coarser than a
     // neighbour, split from one that missed by far, or where the shading changes its text (a change and
@@ -507,6 +512,24 @@ private:
     bool allowance_cut_ = false;     // the budget left less than the sweep's share for its checks
     int zooms_ = 0;
     bool zoomable_ = true;           // the range may still narrow around the user's value
+    // While a stage after the settling follows the curve, the range the plot settled stays: it neither
+    // narrows nor is cut for what the stage needs, and what the stage ran out of stops nothing.
+    class SettledRange {
+    public:
+        explicit SettledRange(Sweep& sweep) : sweep_(sweep), was_zoomable_(sweep.zoomable_), was_stopped_(sweep.stopped) {
+            sweep.zoomable_ = false;
+        }
+        ~SettledRange() {
+            sweep_.zoomable_ = was_zoomable_;
+            sweep_.stopped = was_stopped_;
+        }
+        SettledRange(const SettledRange&) = delete;
+        SettledRange& operator=(const SettledRange&) = delete;
+
+    private:
+        Sweep& sweep_;
+        const bool was_zoomable_, was_stopped_;
+    };
     double wide_ = 0;                // a passing segment drawn wider than this is split
     bool swinging_ = false;          // the last round found the curve swinging below the pixel there
     double zoom_units_ = kZoomUnits; // and how far on either side of it the range is to reach
@@ -715,8 +738,9 @@ Sweep::Judged Sweep::judge(const PlotAxes& axes, std::size_t i, const SweepSampl
         // A segment at an end of the range whose function rises above every sample toward a top: the
         // climbs start from the samples inside the range, so none would look beyond an end sample that
         // stands highest. Measured on the view raised to reach the function there.
-        const double beyond = i == 0 || i + 2 == samples.size() ? above_tops(k, *va, *vb, *vc) : 0;
-        if (k < tops_.size() && tops_[k] && (below() || beyond > kTopUnits) && !between_row_tops(axes.x, k, a.x, b.x)) {
+        const bool top = k < tops_.size() && tops_[k];
+        const double beyond = top && (i == 0 || i + 2 == samples.size()) ? above_tops(k, *va, *vb, *vc) : 0;
+        if (top && (below() || beyond > kTopUnits) && !between_row_tops(axes.x, k, a.x, b.x)) {
             // Where the function rises above the segment toward the top, in the view of the top decades.
             below_top = true;
             const double ta = at_view(*va), tb = at_view(*vb), rise = ta + std::clamp(t, 0.0, 1.0) * (tb - ta) - at_view(*vc);
@@ -757,7 +781,7 @@ Sweep::Judged Sweep::judge(const PlotAxes& axes, std::size_t i, const SweepSampl
 }
 
 double Sweep::above_tops(std::size_t k, double a, double b, double inside) const {
-    if (k >= tops_.size() || !tops_[k] || !(a > 0 && b > 0) || !(inside > tops_[k]->view.hi)) return 0;
+    if (!(a > 0 && b > 0) || !(inside > tops_[k]->view.hi)) return 0;
     return raised_distance(tops_[k]->view, inside, std::max(a, b));
 }
 
@@ -875,7 +899,7 @@ bool Sweep::refine_round(const PlotAxes& axes, std::uint64_t& allowance) {
             advance();
             continue;
         case Verdict::Passes:
-            if (wide_ > 0 && std::fabs(axis_map(axes.x, samples[i + 1].x) - axis_map(axes.x, samples[i].x)) > wide_) break;
+            if (wide_ > 0 && drawn_width(axes.x, i) > wide_) break;
             advance();
             continue;
         case Verdict::Unchecked:
@@ -1076,9 +1100,7 @@ void Sweep::follow_tops(const PlotAxes& settled_axes, std::uint64_t allowance) {
     // The evaluations of the tops' own are lent while they are followed.
     const Lending lending(budget_, kTopEvaluations);
     allowance += lending.lent;
-    // What the plot settled stays: the range neither narrows nor is cut for what the tops need.
-    const bool zoomable = zoomable_, was_stopped = stopped;
-    zoomable_ = false;
+    const SettledRange settled(*this);
     // The checks find the peaks hidden between samples and leave their flanks to be climbed, a few
     // evaluations each; a climb's samples make segments the checks see afresh, which may hide another. The
     // rows of the tops reached foretell more, and leave the checks nothing to look for between their tops.
@@ -1126,8 +1148,6 @@ void Sweep::follow_tops(const PlotAxes& settled_axes, std::uint64_t allowance) {
     // The segments the last climbs made are checked too, with what is left: a flank beside a top climbed
     // is no nearer its function for the top.
     for (int round = 0; climbed && round < kFollowRounds && refine_round(axes, allowance); ++round) continue;
-    zoomable_ = zoomable;
-    stopped = was_stopped;
     tops_.clear();
     reached_.clear();
     needles_.clear();
@@ -1139,20 +1159,15 @@ void Sweep::follow_wide(const PlotAxes& axes) {
     const double wide = (kPlotRight - kPlotLeft) / kWideShare;
     bool any = false;
     for (std::size_t i = 0; i + 1 < samples.size() && !any; ++i)
-        any = verdict(axes, i).verdict == Verdict::Passes &&
-              std::fabs(axis_map(axes.x, samples[i + 1].x) - axis_map(axes.x, samples[i].x)) > wide;
+        any = verdict(axes, i).verdict == Verdict::Passes && drawn_width(axes.x, i) > wide;
     if (!any) return;
     const Lending lending(budget_, kWideEvaluations);
     if (lending.lent == 0) return;
     std::uint64_t allowance = lending.lent;
-    // As for the tops, the range the plot settled stays.
-    const bool zoomable = zoomable_, was_stopped = stopped;
-    zoomable_ = false;
+    const SettledRange settled(*this);
     wide_ = wide;
     for (int round = 0; round < kFollowRounds && refine_round(axes, allowance); ++round) continue;
     wide_ = 0;
-    zoomable_ = zoomable;
-    stopped = was_stopped;
 }
 
 std::optional<std::pair<double, double>> Sweep::peak_over_floor(std::size_t k) const {
@@ -1478,7 +1493,7 @@ Sweep::Followed Sweep::follow(std::size_t n) {
         // now has: a narrower range draws it wider.
         for (std::size_t i = 0; i < segments_.size(); ++i) {
             Segment& s = segments_[i];
-            if (s.small && std::fabs(axis_map(axes.x, samples[i + 1].x) - axis_map(axes.x, samples[i].x)) > kPixelUnits) {
+            if (s.small && drawn_width(axes.x, i) > kPixelUnits) {
                 std::optional<SweepSample> check = std::move(s.check), spot = std::move(s.spot);
                 s = fresh_segment(s.depth, 0, s.suspect);
                 s.check = std::move(check);
