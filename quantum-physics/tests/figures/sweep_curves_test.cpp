@@ -742,6 +742,11 @@ TEST(SweepCurves, BarrierResonancesFollowTheClosedForm) {
         // The same in a last sweep over E, whose samples then met two resonances only on their flanks, 70
         // times above the floor: too few for their tops to be followed.
         {111.533, 0, 0.51209, 1.6726e-27, true, "a proton 0.15 % over the barrier: nine resonances over E once missed", true, "111.368 eV"},
+        // Rows of broad resonances over an axis of tens of decades, which draws a flank a fifth below a top
+        // within the unit: a value found there was once taken for a top foretold, and the row placed the
+        // tops after it wrong.
+        {0.0870348, 0, 0.24099, 6.6447e-27, true, "an alpha particle 11 % under the barrier: a resonance over V0 once 3 units low", true, "0.0975328 eV"},
+        {116.251, 0, 3.352, 1.1139e-27, false, "a light particle 0.03 % under the barrier: six resonances over E once up to 6 units low", true, "116.284 eV"},
     };
     for (int k = 0; k <= 15; ++k)
         rows.push_back({1.91997, 3.0700e-19 + k * (3.0763e-19 - 3.0700e-19) / 15, 12.31, 1.6726e-27, false,

@@ -420,6 +420,10 @@ private:
     // raised to reach it, the function lies inside a segment between the values a and b; 0 where it lies
     // no higher.
     double above_tops(std::size_t k, double a, double b, double inside) const;
+    // Whether a value found stands at the top foretold for series k: within kFollowUnits of it both on the
+    // y axis raised to reach them and on the view of the top decades. An axis over tens of decades draws a
+    // flank a fifth below its top within the unit; taken for a top, it would place a row's next tops wrong.
+    bool at_top(const PlotAxes& axes, std::size_t k, double found, double foretold) const;
     // Whether a segment is checked at its spot as well: beside the user's value, much coarser than a
     // neighbour, split from one that missed by far, or where the shading changes its text (a change and
     // back between two equal texts is as likely there as a change between two others).
@@ -783,6 +787,11 @@ Sweep::Judged Sweep::judge(const PlotAxes& axes, std::size_t i, const SweepSampl
 double Sweep::above_tops(std::size_t k, double a, double b, double inside) const {
     if (!(a > 0 && b > 0) || !(inside > tops_[k]->view.hi)) return 0;
     return raised_distance(tops_[k]->view, inside, std::max(a, b));
+}
+
+bool Sweep::at_top(const PlotAxes& axes, std::size_t k, double found, double foretold) const {
+    return raised_distance(*axes.y, found, foretold) <= kFollowUnits &&
+           std::fabs(axis_map(tops_[k]->view, found) - axis_map(tops_[k]->view, foretold)) <= kFollowUnits;
 }
 
 bool Sweep::rises_in_order(const PlotAxes& axes, std::size_t i) const {
@@ -1235,8 +1244,7 @@ void Sweep::climb_peak(const PlotAxes& axes, std::size_t k, std::size_t i, std::
         } else {
             hi = at;
         }
-        if (u_top > 0 && raised_distance(*axes.y, v, 1 / u_top) <= kFollowUnits &&
-            std::fabs(axis_map(tops_[k]->view, v) - axis_map(tops_[k]->view, 1 / u_top)) <= kFollowUnits) {
+        if (u_top > 0 && at_top(axes, k, v, 1 / u_top)) {
             // A top climbed again replaces what its peak had reached before: one top a peak.
             if (slope > 0) {
                 std::erase_if(reached_[k], [&](const Top& t) { return t.x > samples[lo].x && t.x < samples[hi].x; });
@@ -1288,7 +1296,7 @@ bool Sweep::reach_foretold(const PlotAxes& axes, std::size_t k, double x, double
                            std::uint64_t& allowance) {
     const auto value = [&](std::size_t j) { return *samples[j].values[k]; };
     const auto at_level = [&](std::size_t j) {
-        if (raised_distance(*axes.y, value(j), level) > kFollowUnits) return false;
+        if (!at_top(axes, k, value(j), level)) return false;
         reached(k, {samples[j].x, value(j), curvature});
         return true;
     };
