@@ -747,6 +747,11 @@ TEST(SweepCurves, BarrierResonancesFollowTheClosedForm) {
         // tops after it wrong.
         {0.0870348, 0, 0.24099, 6.6447e-27, true, "an alpha particle 11 % under the barrier: a resonance over V0 once 3 units low", true, "0.0975328 eV"},
         {116.251, 0, 3.352, 1.1139e-27, false, "a light particle 0.03 % under the barrier: six resonances over E once up to 6 units low", true, "116.284 eV"},
+        // Sweeps over E whose pieces below the pixel missed the curve where it rose toward a resonance: the
+        // checks gave them up as a miss finer than the plot, not as a rise toward a top.
+        {7.97481, 0, 12.074, 1.6726e-27, true, "a proton 29 ppm under the barrier: the first resonance over E once left above the plot", true, "7.97504 eV"},
+        {6.49446, 0, 6.0604, 1.6726e-27, false, "a proton 0.06 % under the barrier: ten resonances over E beside the user once 3.3 units low", true, "6.49864 eV"},
+        {82.4913, 0, 12.163, 1.6726e-27, true, "a proton 18 ppm under the barrier: a resonance over E once 3.2 units low", true, "82.5058 eV"},
     };
     for (int k = 0; k <= 15; ++k)
         rows.push_back({1.91997, 3.0700e-19 + k * (3.0763e-19 - 3.0700e-19) / 15, 12.31, 1.6726e-27, false,

@@ -777,6 +777,9 @@ Sweep::Judged Sweep::judge(const PlotAxes& axes, std::size_t i, const SweepSampl
     if (held && narrow && !lacks && !boundary) return {Verdict::Holds, miss, true};
     if (boundary || hidden || miss > tolerance) {
         if (narrow && lacks) return {Verdict::Lacks, miss, true};
+        // A piece below the pixel that misses the curve as drawn while its function rises toward a top is
+        // split as such a rise is: the plot gives up on a miss below the pixel sooner than on a top.
+        if (rises && !boundary && !hidden) return {Verdict::Fails, miss, narrow, steep, below_top, true};
         return {Verdict::Fails, miss, narrow};
     }
     if (held) return {Verdict::Holds, miss, narrow};
