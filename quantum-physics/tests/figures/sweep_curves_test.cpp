@@ -752,6 +752,12 @@ TEST(SweepCurves, BarrierResonancesFollowTheClosedForm) {
         {7.97481, 0, 12.074, 1.6726e-27, true, "a proton 29 ppm under the barrier: the first resonance over E once left above the plot", true, "7.97504 eV"},
         {6.49446, 0, 6.0604, 1.6726e-27, false, "a proton 0.06 % under the barrier: ten resonances over E beside the user once 3.3 units low", true, "6.49864 eV"},
         {82.4913, 0, 12.163, 1.6726e-27, true, "a proton 18 ppm under the barrier: a resonance over E once 3.2 units low", true, "82.5058 eV"},
+        // Last sweeps narrowed beside the user's value, one segment there stretched over most of the plot with
+        // its check and spot on the floor, while the samples elsewhere showed a top far above it: the tops'
+        // checks looked at that segment only where the two lay, and it was drawn as a straight line across
+        // its resonances.
+        {498.111, 0, 0.12955, 6.6447e-27, true, "an alpha particle 8 ppm over the barrier: the sweep over E once 220 units off", true, "498.107 eV"},
+        {226.339, 0, 11.642, 3.0573e-28, false, "a light particle 1 % over the barrier: the sweep over the mass once 92 units off", true, "224.021 eV"},
     };
     for (int k = 0; k <= 15; ++k)
         rows.push_back({1.91997, 3.0700e-19 + k * (3.0763e-19 - 3.0700e-19) / 15, 12.31, 1.6726e-27, false,

@@ -133,10 +133,13 @@ constexpr std::uint64_t kTopEvaluations = 600;
 // A segment the last sweep draws over more than 1/kWideShare of the plot was settled by checks at a scale
 // a narrowing of the range has since stretched several times: a row of narrow peaks over a floor can lie
 // inside it with its check and spot both on the floor, drawn as one straight line over most of the plot.
-// Where no sample shows a top far above the floor (which the tops' own checks follow), such segments are
-// split until none is that wide, with kWideEvaluations lent to their checks as to the tops. Only in the
-// last sweep: the samples of an earlier one shape the stages after it.
+// Where no sample shows a top far above the floor, such segments are split until none is that wide, with
+// kWideEvaluations lent to their checks as to the tops; where one does, the tops' own checks split them
+// too, with the tops' evaluations, as they split the segments that miss: those checks look at a segment
+// only where its check and spot lie, both on the floor. Only in the last sweep: the samples of an earlier
+// one shape the stages after it.
 constexpr double kWideShare = 4;
+constexpr double kWideUnits = (kPlotRight - kPlotLeft) / kWideShare;
 constexpr std::uint64_t kWideEvaluations = 100;
 constexpr std::uint64_t kClimbShare = 3;
 constexpr int kTopPasses = 3;
@@ -1118,6 +1121,7 @@ void Sweep::follow_tops(const PlotAxes& settled_axes, std::uint64_t allowance) {
     // rows of the tops reached foretell more, and leave the checks nothing to look for between their tops.
     reached_.assign(tops_.size(), {});
     needles_.clear();
+    if (budget_.last_sweep) wide_ = kWideUnits;
     const auto climb = [&] {
         // From the right, each peak found by its place: the samples a climb adds shift those after it. A
         // top reached may complete a row: the tops it foretells are followed at once, before the climbs of
@@ -1163,21 +1167,21 @@ void Sweep::follow_tops(const PlotAxes& settled_axes, std::uint64_t allowance) {
     tops_.clear();
     reached_.clear();
     needles_.clear();
+    wide_ = 0;
 }
 
 void Sweep::follow_wide(const PlotAxes& axes) {
     for (std::size_t k = 0; k < axis_.series.size(); ++k)
         if (peak_over_floor(k)) return;
-    const double wide = (kPlotRight - kPlotLeft) / kWideShare;
     bool any = false;
     for (std::size_t i = 0; i + 1 < samples.size() && !any; ++i)
-        any = verdict(axes, i).verdict == Verdict::Passes && drawn_width(axes.x, i) > wide;
+        any = verdict(axes, i).verdict == Verdict::Passes && drawn_width(axes.x, i) > kWideUnits;
     if (!any) return;
     const Lending lending(budget_, kWideEvaluations);
     if (lending.lent == 0) return;
     std::uint64_t allowance = lending.lent;
     const SettledRange settled(*this);
-    wide_ = wide;
+    wide_ = kWideUnits;
     for (int round = 0; round < kFollowRounds && refine_round(axes, allowance); ++round) continue;
     wide_ = 0;
 }
