@@ -751,7 +751,7 @@ TEST(SweepCurves, BarrierResonancesFollowTheClosedForm) {
         // checks gave them up as a miss finer than the plot, not as a rise toward a top.
         {7.97481, 0, 12.074, 1.6726e-27, true, "a proton 29 ppm under the barrier: the first resonance over E once left above the plot", true, "7.97504 eV"},
         {6.49446, 0, 6.0604, 1.6726e-27, false, "a proton 0.06 % under the barrier: ten resonances over E beside the user once 3.3 units low", true, "6.49864 eV"},
-        {82.4913, 0, 12.163, 1.6726e-27, true, "a proton 18 ppm under the barrier: a resonance over E once 3.2 units low", true, "82.5058 eV"},
+        {82.4913, 0, 12.163, 1.6726e-27, true, "a proton 0.02 % under the barrier: a resonance over E once 3.2 units low", true, "82.5058 eV"},
         // Last sweeps narrowed beside the user's value, one segment there stretched over most of the plot with
         // its check and spot on the floor, while the samples elsewhere showed a top far above it: the tops'
         // checks looked at that segment only where the two lay, and it was drawn as a straight line across

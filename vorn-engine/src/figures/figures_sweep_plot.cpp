@@ -537,7 +537,7 @@ private:
         Sweep& sweep_;
         const bool was_zoomable_, was_stopped_;
     };
-    double wide_ = 0;                // a passing segment drawn wider than this is split
+    bool split_wide_ = false;        // a passing segment drawn wider than kWideUnits is split
     bool swinging_ = false;          // the last round found the curve swinging below the pixel there
     double zoom_units_ = kZoomUnits; // and how far on either side of it the range is to reach
     // While the rises toward the tops are followed: for each series, the logarithmic view of its top
@@ -914,7 +914,7 @@ bool Sweep::refine_round(const PlotAxes& axes, std::uint64_t& allowance) {
             advance();
             continue;
         case Verdict::Passes:
-            if (wide_ > 0 && drawn_width(axes.x, i) > wide_) break;
+            if (split_wide_ && drawn_width(axes.x, i) > kWideUnits) break;
             advance();
             continue;
         case Verdict::Unchecked:
@@ -1121,7 +1121,7 @@ void Sweep::follow_tops(const PlotAxes& settled_axes, std::uint64_t allowance) {
     // rows of the tops reached foretell more, and leave the checks nothing to look for between their tops.
     reached_.assign(tops_.size(), {});
     needles_.clear();
-    if (budget_.last_sweep) wide_ = kWideUnits;
+    split_wide_ = budget_.last_sweep;
     const auto climb = [&] {
         // From the right, each peak found by its place: the samples a climb adds shift those after it. A
         // top reached may complete a row: the tops it foretells are followed at once, before the climbs of
@@ -1167,7 +1167,7 @@ void Sweep::follow_tops(const PlotAxes& settled_axes, std::uint64_t allowance) {
     tops_.clear();
     reached_.clear();
     needles_.clear();
-    wide_ = 0;
+    split_wide_ = false;
 }
 
 void Sweep::follow_wide(const PlotAxes& axes) {
@@ -1181,9 +1181,9 @@ void Sweep::follow_wide(const PlotAxes& axes) {
     if (lending.lent == 0) return;
     std::uint64_t allowance = lending.lent;
     const SettledRange settled(*this);
-    wide_ = kWideUnits;
+    split_wide_ = true;
     for (int round = 0; round < kFollowRounds && refine_round(axes, allowance); ++round) continue;
-    wide_ = 0;
+    split_wide_ = false;
 }
 
 std::optional<std::pair<double, double>> Sweep::peak_over_floor(std::size_t k) const {
