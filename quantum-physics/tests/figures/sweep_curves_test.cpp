@@ -648,6 +648,31 @@ BarrierCurves barrier_curves(const ModelRegistry& registry, const char* request,
     return out;
 }
 
+// A proton 13 ppm under a barrier 15.7 nm wide: over V0 a row of 800 resonances narrower than the pixel,
+// whose tops are foretold one after another from the row. Each value found a little below its top once
+// lowered the level foretold for the next, and the row ran down the flanks of the resonances: 75 of them
+// were drawn 3 to 4 units below T = 1. Every resonance inside a sweep over V0 or E is reached. (The curve is
+// not held to its function here: between tops closer than the pixel, random places lie up to 2.4 units
+// from it, as they did before.)
+TEST(SweepCurves, ARowOfTopsKeepsTheHeightOfItsResonances) {
+    constexpr double kEv = 1.602176634e-19;
+    const char* request =
+        R"({"key":"barrier_transmission","inputs":{"E":"298.755 eV","V0":"298.759 eV","a":"15.696 nm","m":"1.6726e-27 kg"},"target":null})";
+    const double e = 298.755 * kEv, v0 = 298.759 * kEv, a = 15.696e-9, m = 1.6726e-27;
+    SweepRecorder recorder;
+    ASSERT_TRUE(figures_of_request(quantum_physics::model_registry(), request));
+    std::size_t resonances = 0;
+    for (const DrawnSweep& sweep : recorder.drawn) {
+        const std::string& input = sweep.axis.input_name;
+        if (sweep.discrete || (input != "V0" && input != "E")) continue;
+        ASSERT_EQ(sweep.axis.unit, "eV");
+        for (std::size_t k = 0; k < sweep.curves.size(); ++k)
+            if (sweep.series[k].name == "T")
+                for (const std::string& fault : unreached_resonances(sweep, k, e, v0, a, m, kEv, resonances)) ADD_FAILURE() << fault;
+    }
+    EXPECT_GE(resonances, 800u);
+}
+
 // A proton at 1.91997 eV within a few millionths of the top of a barrier 12.31 nm wide: over the barrier
 // T rises to 1 at resonances a few hundredths of the spacing between them wide, over a floor a thousand
 // times lower, and below it T falls as a tunnelling probability does. The sweep over V0 once drew a flat

@@ -128,8 +128,11 @@ constexpr int kTopFineSplits = 8;
 // share left. A share of them (one in kClimbShare) is kept for climbing the peaks the checks find, and
 // checks and climbs take turns, at most kTopPasses times: a climb splits segments the checks had settled.
 // Six hundred reach the tops of rows of hundreds of resonances narrower than the pixel, which half of them
-// left a few to ten units low; more reach hardly any more.
+// left a few to ten units low; more reach hardly any more. The rows of tops foretold (below) may take
+// kRowEvaluations more, once the others are spent: a row that ran out of them left the rest of its tops on
+// the floor, while checks that found nothing more would spend any number lent to them all.
 constexpr std::uint64_t kTopEvaluations = 600;
+constexpr std::uint64_t kRowEvaluations = 300;
 // A segment the last sweep draws over more than 1/kWideShare of the plot was settled by checks at a scale
 // a narrowing of the range has since stretched several times: a row of narrow peaks over a floor can lie
 // inside it with its check and spot both on the floor, drawn as one straight line over most of the plot.
@@ -155,7 +158,11 @@ constexpr int kPeakSteps = 6;
 // reached in a row, their spacings within kRowRatio of each other (a row whose places grow as the squares of
 // its numbers, as resonances over a barrier do, starts with spacings 3 : 5 : 7), foretell the next one on
 // either side (the spacing extrapolated along the row, on the x axis as drawn). A value found there within
-// kFollowUnits of the level the row foretells reaches that top with one evaluation; otherwise the curvature
+// kFollowUnits of the level the row foretells reaches that top with one evaluation. That level runs along
+// the values found, which may lie a little below their tops; on the plot's own axis the value must also lie
+// within kFollowUnits of the height the row's tops stand for, each at least the level it was foretold at, so
+// that tops found a little low one after another do not lower the tops after them a little more each time,
+// down the flanks of a row of resonances all at T = 1. Otherwise the curvature
 // of the reciprocals at the tops before it places one more toward the higher neighbour, and the two values
 // place the top, before a climb from the highest of them. Between two tops of a row whose distance lies
 // within kRowRoom of the spacing the row foretells there, on either side, there is no room for another: no
@@ -476,10 +483,10 @@ private:
     void climb_peak(const PlotAxes& axes, std::size_t k, std::size_t i, std::uint64_t& allowance);
     // The tops of series k that its rows foretell reached (see kRowRatio), while the allowance lasts.
     void follow_rows(const PlotAxes& axes, std::size_t k, std::uint64_t& allowance);
-    // The top foretold at x, at the value `level`, where the reciprocals turn by about `curvature`, looked
-    // for within `reach` of x. Whether it was reached.
-    bool reach_foretold(const PlotAxes& axes, std::size_t k, double x, double level, double curvature, double reach,
-                        std::uint64_t& allowance);
+    // The top foretold at x, at the value `level` and, on the plot's axis, the height `height`, where the
+    // reciprocals turn by about `curvature`, looked for within `reach` of x. Whether it was reached.
+    bool reach_foretold(const PlotAxes& axes, std::size_t k, double x, double level, double height, double curvature,
+                        double reach, std::uint64_t& allowance);
     // The function at x of series k made a sample: its index, nothing where it was not computed or has no
     // positive value there.
     std::optional<std::size_t> sample_inside(std::size_t k, double x, std::uint64_t& allowance);
@@ -547,10 +554,11 @@ private:
         double drawn_top;
     };
     std::vector<std::optional<TopView>> tops_;
-    // And the tops reached, in order of their places: the value, and the second divided difference of the
-    // reciprocals about it.
+    // And the tops reached, in order of their places: the value, the second divided difference of the
+    // reciprocals about it, and the height it stands for in its row (a top foretold, at least the height
+    // the row foretold it at).
     struct Top {
-        double x, value, curvature;
+        double x, value, curvature, level;
     };
     std::vector<std::vector<Top>> reached_;
     // The tops reached since their flanks were last looked at: the series and the top.
@@ -1113,8 +1121,9 @@ void Sweep::follow_tops(const PlotAxes& settled_axes, std::uint64_t allowance) {
         return;
     }
     // The evaluations of the tops' own are lent while they are followed.
-    const Lending lending(budget_, kTopEvaluations);
-    allowance += lending.lent;
+    const Lending lending(budget_, kTopEvaluations + kRowEvaluations);
+    std::uint64_t rows = std::min(lending.lent, kRowEvaluations);
+    allowance += lending.lent - rows;
     const SettledRange settled(*this);
     // The checks find the peaks hidden between samples and leave their flanks to be climbed, a few
     // evaluations each; a climb's samples make segments the checks see afresh, which may hide another. The
@@ -1135,7 +1144,13 @@ void Sweep::follow_tops(const PlotAxes& settled_axes, std::uint64_t allowance) {
                 const auto i = static_cast<std::size_t>(std::ranges::lower_bound(samples, x, {}, &SweepSample::x) - samples.begin());
                 const std::size_t size = reached_[k].size();
                 climb_peak(axes, k, i, allowance);
-                if (reached_[k].size() > size) follow_rows(axes, k, allowance);
+                if (reached_[k].size() <= size) continue;
+                // The rows take from the shared evaluations first, and from their own once those are spent.
+                std::uint64_t both = rows + allowance;
+                follow_rows(axes, k, both);
+                const std::uint64_t spent = rows + allowance - both, from_shared = std::min(spent, allowance);
+                allowance -= from_shared;
+                rows -= spent - from_shared;
             }
         }
     };
@@ -1255,7 +1270,7 @@ void Sweep::climb_peak(const PlotAxes& axes, std::size_t k, std::size_t i, std::
             // A top climbed again replaces what its peak had reached before: one top a peak.
             if (slope > 0) {
                 std::erase_if(reached_[k], [&](const Top& t) { return t.x > samples[lo].x && t.x < samples[hi].x; });
-                reached(k, {x, v, slope});
+                reached(k, {x, v, slope, v});
             }
             return;
         }
@@ -1299,12 +1314,12 @@ std::optional<std::size_t> Sweep::sample_inside(std::size_t k, double x, std::ui
     return j;
 }
 
-bool Sweep::reach_foretold(const PlotAxes& axes, std::size_t k, double x, double level, double curvature, double reach,
-                           std::uint64_t& allowance) {
+bool Sweep::reach_foretold(const PlotAxes& axes, std::size_t k, double x, double level, double height,
+                           double curvature, double reach, std::uint64_t& allowance) {
     const auto value = [&](std::size_t j) { return *samples[j].values[k]; };
     const auto at_level = [&](std::size_t j) {
-        if (!at_top(axes, k, value(j), level)) return false;
-        reached(k, {samples[j].x, value(j), curvature});
+        if (!at_top(axes, k, value(j), level) || raised_distance(*axes.y, value(j), height) > kFollowUnits) return false;
+        reached(k, {samples[j].x, value(j), curvature, std::max(value(j), height)});
         return true;
     };
     const auto first = sample_inside(k, x, allowance);
@@ -1348,7 +1363,7 @@ void Sweep::follow_rows(const PlotAxes& axes, std::size_t k, std::uint64_t& allo
     for (bool found = true; found && allowance > 0;) {
         found = false;
         struct Place {
-            double x, level, curvature, reach;
+            double x, level, height, curvature, reach;
         };
         std::vector<Place> places;
         const std::vector<Top>& row = reached_[k];
@@ -1374,12 +1389,13 @@ void Sweep::follow_rows(const PlotAxes& axes, std::size_t k, std::uint64_t& allo
                 tried.push_back(x);
                 // The level and the curvature run along the row as its places do.
                 const double level = std::max(c.value + (c.value - b.value) * s3 / s2, c.value / 2);
+                const double height = std::max(c.level + (c.level - b.level) * s3 / s2, c.level / 2);
                 const double curvature = c.curvature * std::clamp(c.curvature / b.curvature, 0.5, 2.0);
-                places.push_back({x, level, curvature, std::fabs(x - c.x) / 2});
+                places.push_back({x, level, height, curvature, std::fabs(x - c.x) / 2});
             }
         for (const Place& p : places) {
             if (allowance == 0) break;
-            found = reach_foretold(axes, k, p.x, p.level, p.curvature, p.reach, allowance) || found;
+            found = reach_foretold(axes, k, p.x, p.level, p.height, p.curvature, p.reach, allowance) || found;
         }
     }
 }
