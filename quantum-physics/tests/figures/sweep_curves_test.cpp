@@ -648,29 +648,48 @@ BarrierCurves barrier_curves(const ModelRegistry& registry, const char* request,
     return out;
 }
 
-// A proton 13 ppm under a barrier 15.7 nm wide: over V0 a row of 800 resonances narrower than the pixel,
-// whose tops are foretold one after another from the row. Each value found a little below its top once
-// lowered the level foretold for the next, and the row ran down the flanks of the resonances: 75 of them
-// were drawn 3 to 4 units below T = 1. Every resonance inside a sweep over V0 or E is reached. (The curve is
-// not held to its function here: between tops closer than the pixel, random places lie up to 2.4 units
-// from it, as they did before.)
-TEST(SweepCurves, ARowOfTopsKeepsTheHeightOfItsResonances) {
+// Rows of resonances narrower than the pixel, whose tops are reached by foretelling each from the row and by
+// climbing the flanks the checks find. Every resonance inside a sweep over V0 or E is reached
+// (unreached_resonances). The curves are not held to their function here: between tops closer than the
+// pixel, random places lie 2 to 4 units from them, as they did before.
+TEST(SweepCurves, RowsOfTopsKeepTheHeightOfTheirResonances) {
     constexpr double kEv = 1.602176634e-19;
-    const char* request =
-        R"({"key":"barrier_transmission","inputs":{"E":"298.755 eV","V0":"298.759 eV","a":"15.696 nm","m":"1.6726e-27 kg"},"target":null})";
-    const double e = 298.755 * kEv, v0 = 298.759 * kEv, a = 15.696e-9, m = 1.6726e-27;
-    SweepRecorder recorder;
-    ASSERT_TRUE(figures_of_request(quantum_physics::model_registry(), request));
-    std::size_t resonances = 0;
-    for (const DrawnSweep& sweep : recorder.drawn) {
-        const std::string& input = sweep.axis.input_name;
-        if (sweep.discrete || (input != "V0" && input != "E")) continue;
-        ASSERT_EQ(sweep.axis.unit, "eV");
-        for (std::size_t k = 0; k < sweep.curves.size(); ++k)
-            if (sweep.series[k].name == "T")
-                for (const std::string& fault : unreached_resonances(sweep, k, e, v0, a, m, kEv, resonances)) ADD_FAILURE() << fault;
+    const struct {
+        double e_ev, v0_ev, a_nm, m_kg;
+        std::size_t resonances;  // at least this many inside the sweeps
+        const char* why;
+    } rows[] = {
+        // Each value found a little below its top once lowered the level foretold for the next, and the row
+        // ran down the flanks of its resonances: on a logarithmic axis 75 of them 3 to 4 units low, and on a
+        // linear one 44 of 123, up to the whole plot's height.
+        {298.755, 298.759, 15.696, 1.6726e-27, 800, "a proton 13 ppm under the barrier: 75 resonances over V0 once low"},
+        {120.091, 120.094, 2.2669, 1.6726e-27, 120, "a proton 25 ppm under the barrier: 44 resonances over E once low"},
+        // A climb whose step beside the middle found less went on to the golden section of the other side,
+        // far wider than the top, and ran out of steps below it: in the row above one top was left at 0.97,
+        // 6 units low. Looking as far on the other side also reaches the 12 resonances here once 4 units low.
+        {10.7891, 10.7897, 18.33, 1.6726e-27, 3000, "a proton 56 ppm under the barrier: 12 resonances over V0 once 4 units low"},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.why);
+        char request[300];
+        std::snprintf(request, sizeof request,
+                      R"({"key":"barrier_transmission","inputs":{"E":"%.6g eV","V0":"%.6g eV","a":"%.5g nm","m":"%.5g kg"},"target":null})",
+                      row.e_ev, row.v0_ev, row.a_nm, row.m_kg);
+        SweepRecorder recorder;
+        ASSERT_TRUE(figures_of_request(quantum_physics::model_registry(), request)) << request;
+        std::size_t resonances = 0;
+        for (const DrawnSweep& sweep : recorder.drawn) {
+            const std::string& input = sweep.axis.input_name;
+            if (sweep.discrete || (input != "V0" && input != "E")) continue;
+            ASSERT_EQ(sweep.axis.unit, "eV");
+            for (std::size_t k = 0; k < sweep.curves.size(); ++k)
+                if (sweep.series[k].name == "T")
+                    for (const std::string& fault : unreached_resonances(sweep, k, row.e_ev * kEv, row.v0_ev * kEv, row.a_nm * 1e-9,
+                                                                         row.m_kg, kEv, resonances))
+                        ADD_FAILURE() << fault << "\n  of " << request;
+        }
+        EXPECT_GE(resonances, row.resonances) << request;
     }
-    EXPECT_GE(resonances, 800u);
 }
 
 // A proton at 1.91997 eV within a few millionths of the top of a barrier 12.31 nm wide: over the barrier

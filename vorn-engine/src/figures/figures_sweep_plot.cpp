@@ -1244,9 +1244,12 @@ void Sweep::climb_peak(const PlotAxes& axes, std::size_t k, std::size_t i, std::
         if (!(den != 0)) return;
         double x = x1 - ((x1 - x0) * d0 - (x1 - x2) * d2) / den;
         // A vertex outside the bracket, or on its middle sample, gives way to the golden section of the
-        // wider side; after a step that found less than the middle, to that of the side it did not try.
+        // wider side. After a step that found less than the middle, the next looks as far on the side it did
+        // not try: a top far narrower than the bracket lies about that near the middle, and the golden
+        // section of that side would reach it only a few tenths of the way closer a step.
         const bool left = previous ? *previous > 0 : x1 - x0 > x2 - x1;
-        if (previous || !(x > x0 && x < x2) || x == x1) x = left ? x1 - (1 - kGolden) * (x1 - x0) : x1 + (1 - kGolden) * (x2 - x1);
+        if (previous && x1 - *previous > x0 && x1 - *previous < x2) x = x1 - *previous;
+        else if (previous || !(x > x0 && x < x2) || x == x1) x = left ? x1 - (1 - kGolden) * (x1 - x0) : x1 + (1 - kGolden) * (x2 - x1);
         if (!(x > x0 && x < x2) || x == x1) return;
         const double slope = ((u2 - u1) / (x2 - x1) - (u1 - u0) / (x1 - x0)) / (x2 - x0);
         const double u_top = u1 - slope * (x - x1) * (x - x1);
