@@ -802,6 +802,11 @@ TEST(SweepCurves, BarrierResonancesFollowTheClosedForm) {
         // its resonances.
         {498.111, 0, 0.12955, 6.6447e-27, true, "an alpha particle 8 ppm over the barrier: the sweep over E once 220 units off", true, "498.107 eV"},
         {226.339, 0, 11.642, 3.0573e-28, false, "a light particle 1 % over the barrier: the sweep over the mass once 92 units off", true, "224.021 eV"},
+        // Segments toward the top drawn over more than an eighth of the plot, each with one check where the
+        // floor beside a resonance met it by chance: the resonance between the check and an end was drawn as
+        // the floor.
+        {101.869, 0, 2.0924, 9.1093837139e-31, true, "an electron 29 ppm over the barrier: the first resonance over E once 5.9 units low", true, "101.866 eV"},
+        {1.22055, 0, 0.4525, 1.6089e-27, false, "a particle of 0.96 proton masses 8 ppm over the barrier: the first resonance over E once 6.2 units low", true, "1.22054 eV"},
     };
     for (int k = 0; k <= 15; ++k)
         rows.push_back({1.91997, 3.0700e-19 + k * (3.0763e-19 - 3.0700e-19) / 15, 12.31, 1.6726e-27, false,

@@ -122,6 +122,10 @@ constexpr double kTopNearUnits = 2;
 constexpr double kTopDecades = 6;
 constexpr double kTopUnits = 2;
 constexpr int kTopFineSplits = 8;
+// A segment toward a top drawn over more than this many units, an eighth of the plot, is checked at its
+// spot too, as one below the pixel is: the function may agree with it at its one check by chance, on the
+// floor beside a resonance that lies between the check and an end.
+constexpr double kTopSpotUnits = (kPlotRight - kPlotLeft) / 8;
 // Every sweep follows its tops with evaluations of their own, beyond those the budget shares among the
 // stages: the stages after it find the budget as they would without them, so that a top followed never
 // costs a later figure (a request that names its own budget lends none). The last sweep adds what its
@@ -836,8 +840,10 @@ Sweep::Judged Sweep::verdict(const PlotAxes& axes, std::size_t i, double toleran
     if (s.through && first.verdict == Verdict::Holds && first.narrow) return {Verdict::Passes, first.miss, true};
     // Toward a top, a segment wider than the pixel is split where it misses rather than checked at a
     // second place: the checks of its parts look at two new places each. Below the pixel, where the splits
-    // end, the spot is the last look at it.
-    if (first.verdict != Verdict::Passes || !(first.steep || (first.below_top && first.narrow) || spotted(i))) return first;
+    // end, the spot is the last look at it; over more than kTopSpotUnits, where one check settles much of
+    // the plot, a second.
+    const bool toward_top = first.below_top && (first.narrow || drawn_width(axes.x, i) > kTopSpotUnits);
+    if (first.verdict != Verdict::Passes || !(first.steep || toward_top || spotted(i))) return first;
     if (!s.spot) return {Verdict::Unspotted};
     if (first.steep && (!rises_in_order(axes, i) || turns_beside(axes, i))) return {Verdict::Fails, INFINITY, true};
     // The text of the far end at the nearer of the two places and that of the near end at the farther
