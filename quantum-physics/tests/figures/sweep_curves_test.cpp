@@ -606,9 +606,16 @@ TEST(SweepCurves, ResonanceReachSeesAMissedTop) {
 // curves over V0 there are and how high they rise. e, v0, a and m are the request's values in SI units.
 struct BarrierCurves {
     TruthReport truth;
+    std::vector<std::string> unreached;  // the resonances missed
     std::size_t over_v0 = 0;
     std::size_t resonances = 0;  // checked, over V0 and over E
     double highest_over_v0 = -INFINITY;
+    // Both kinds of fault.
+    std::vector<std::string> faults() const {
+        std::vector<std::string> all = truth.faults;
+        all.insert(all.end(), unreached.begin(), unreached.end());
+        return all;
+    }
 };
 BarrierCurves barrier_curves(const ModelRegistry& registry, const char* request, double e, double v0, double a, double m) {
     constexpr double kEv = 1.602176634e-19;
@@ -638,7 +645,7 @@ BarrierCurves barrier_curves(const ModelRegistry& registry, const char* request,
             check_curve_truth(sweep, k, f, rng, out.truth);
             if (input == "V0" || input == "E")
                 for (std::string& fault : unreached_resonances(sweep, k, e, v0, a, m, scale, out.resonances))
-                    out.truth.faults.push_back(std::move(fault));
+                    out.unreached.push_back(std::move(fault));
             if (input != "V0") continue;
             ++out.over_v0;
             for (const SeriesPoint& p : sweep.curves[k].points)
@@ -675,20 +682,10 @@ TEST(SweepCurves, RowsOfTopsKeepTheHeightOfTheirResonances) {
         std::snprintf(request, sizeof request,
                       R"({"key":"barrier_transmission","inputs":{"E":"%.6g eV","V0":"%.6g eV","a":"%.5g nm","m":"%.5g kg"},"target":null})",
                       row.e_ev, row.v0_ev, row.a_nm, row.m_kg);
-        SweepRecorder recorder;
-        ASSERT_TRUE(figures_of_request(quantum_physics::model_registry(), request)) << request;
-        std::size_t resonances = 0;
-        for (const DrawnSweep& sweep : recorder.drawn) {
-            const std::string& input = sweep.axis.input_name;
-            if (sweep.discrete || (input != "V0" && input != "E")) continue;
-            ASSERT_EQ(sweep.axis.unit, "eV");
-            for (std::size_t k = 0; k < sweep.curves.size(); ++k)
-                if (sweep.series[k].name == "T")
-                    for (const std::string& fault : unreached_resonances(sweep, k, row.e_ev * kEv, row.v0_ev * kEv, row.a_nm * 1e-9,
-                                                                         row.m_kg, kEv, resonances))
-                        ADD_FAILURE() << fault << "\n  of " << request;
-        }
-        EXPECT_GE(resonances, row.resonances) << request;
+        const BarrierCurves drawn = barrier_curves(quantum_physics::model_registry(), request, row.e_ev * kEv,
+                                                   row.v0_ev * kEv, row.a_nm * 1e-9, row.m_kg);
+        for (const std::string& fault : drawn.unreached) ADD_FAILURE() << fault << "\n  of " << request;
+        EXPECT_GE(drawn.resonances, row.resonances) << request;
     }
 }
 
@@ -826,7 +823,7 @@ TEST(SweepCurves, BarrierResonancesFollowTheClosedForm) {
                       row.e_ev, v0_text(row).c_str(), row.a_nm, row.m_kg);
         const double v0 = row.v0_text ? std::strtod(row.v0_text, nullptr) * kEv : row.v0_j;
         const BarrierCurves drawn = barrier_curves(registry, request, row.e_ev * kEv, v0, row.a_nm * 1e-9, row.m_kg);
-        for (const std::string& fault : drawn.truth.faults) ADD_FAILURE() << fault << "\n  of " << request;
+        for (const std::string& fault : drawn.faults()) ADD_FAILURE() << fault << "\n  of " << request;
         if (row.drawn) {
             EXPECT_GE(drawn.truth.points, std::size_t{kTruthPoints}) << request << ": a curve of T is checked";
         }
@@ -873,7 +870,7 @@ TEST(SweepCurves, AMapAtTheTopOfTheBarrierLeavesTheHeightItsSweep) {
                                                      e_first ? "Tunnelling (E < V0) or over the barrier over E and V0"
                                                              : "Tunnelling (E < V0) or over the barrier over V0 and E"}));
         const BarrierCurves curves = barrier_curves(registry, request, row.e_ev * kEv, row.e_ev * kEv, row.a_nm * 1e-9, kAlpha);
-        for (const std::string& fault : curves.truth.faults) ADD_FAILURE() << fault;
+        for (const std::string& fault : curves.faults()) ADD_FAILURE() << fault;
         EXPECT_EQ(curves.over_v0, 1u) << "the curve of T over V0";
         checked += curves.truth.points > 0;
     }
@@ -917,7 +914,7 @@ TEST(SweepCurves, GeneratedBarrierRequestsReachEveryResonance) {
         const BarrierCurves drawn = barrier_curves(registry, request, std::strtod(texts[0], nullptr) * kEv,
                                                    std::strtod(texts[1], nullptr) * kEv, std::strtod(texts[2], nullptr) * 1e-9,
                                                    std::strtod(m, nullptr));
-        for (const std::string& fault : drawn.truth.faults) ADD_FAILURE() << fault;
+        for (const std::string& fault : drawn.faults()) ADD_FAILURE() << fault;
         resonances += drawn.resonances;
         over_v0 += drawn.over_v0;
     }

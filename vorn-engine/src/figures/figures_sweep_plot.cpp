@@ -562,7 +562,7 @@ private:
     // reciprocals about it, and the height it stands for in its row (a top foretold, at least the height
     // the row foretold it at).
     struct Top {
-        double x, value, curvature, level;
+        double x, value, curvature, height;
     };
     std::vector<std::vector<Top>> reached_;
     // The tops reached since their flanks were last looked at: the series and the top.
@@ -1152,11 +1152,10 @@ void Sweep::follow_tops(const PlotAxes& settled_axes, std::uint64_t allowance) {
                 climb_peak(axes, k, i, allowance);
                 if (reached_[k].size() <= size) continue;
                 // The rows take from the shared evaluations first, and from their own once those are spent.
-                std::uint64_t both = rows + allowance;
-                follow_rows(axes, k, both);
-                const std::uint64_t spent = rows + allowance - both, from_shared = std::min(spent, allowance);
-                allowance -= from_shared;
-                rows -= spent - from_shared;
+                allowance += rows;
+                follow_rows(axes, k, allowance);
+                rows = std::min(rows, allowance);
+                allowance -= rows;
             }
         }
     };
@@ -1396,9 +1395,9 @@ void Sweep::follow_rows(const PlotAxes& axes, std::size_t k, std::uint64_t& allo
                 const double x = undrawn(X);
                 if (std::ranges::any_of(tried, [&](double t) { return std::fabs(drawn(t) - X) < s3 / 2; })) continue;
                 tried.push_back(x);
-                // The level and the curvature run along the row as its places do.
-                const double level = std::max(c.value + (c.value - b.value) * s3 / s2, c.value / 2);
-                const double height = std::max(c.level + (c.level - b.level) * s3 / s2, c.level / 2);
+                // The level, the height and the curvature run along the row as its places do.
+                const auto along = [&](double Top::*of) { return std::max(c.*of + (c.*of - b.*of) * s3 / s2, c.*of / 2); };
+                const double level = along(&Top::value), height = along(&Top::height);
                 const double curvature = c.curvature * std::clamp(c.curvature / b.curvature, 0.5, 2.0);
                 places.push_back({x, level, height, curvature, std::fabs(x - c.x) / 2});
             }
