@@ -563,6 +563,49 @@ std::vector<std::string> unreached_resonances(const DrawnSweep& sweep, std::size
     return faults;
 }
 
+// The floors between the resonances of a sweep over V0 or E, where sqrt(2 m (E - V0)) a / hbar = (n + 1/2) pi,
+// midway in phase between two of them: wherever the plot draws the two resonances either side more than
+// kFloorApartUnits apart, the curve at the floor's place lies within kResonanceUnits of the function there,
+// not on a line from one top to the next. The faults name each floor missed; `count` counts those checked.
+constexpr double kFloorApartUnits = 4;
+std::vector<std::string> missed_floors(const DrawnSweep& sweep, std::size_t k, double e, double v0, double a, double m,
+                                       double scale, std::size_t& count) {
+    const double hbar = 6.62607015e-34 / (2 * std::numbers::pi);
+    const double spacing = std::pow(std::numbers::pi * hbar / a, 2) / (2 * m);
+    const std::vector<CurvePoint> drawn = curve_points(sweep.curves[k].points, sweep.x, sweep.y, true);
+    const bool over_e = sweep.axis.input_name == "E";
+    const double lo = std::min(sweep.x.lo, sweep.x.hi), hi = std::max(sweep.x.lo, sweep.x.hi);
+    const double least = over_e ? lo * scale - v0 : e - hi * scale, most = over_e ? hi * scale - v0 : e - lo * scale;
+    const auto place = [&](double n) { return (over_e ? v0 + n * n * spacing : e - n * n * spacing) / scale; };
+    std::vector<std::string> faults;
+    for (double n = std::max(1.0, std::ceil(std::sqrt(std::max(least, 0.0) / spacing))); (n + 1) * (n + 1) * spacing <= most; ++n) {
+        const double x = place(n + 0.5), X = axis_map(sweep.x, x);
+        if (std::fabs(axis_map(sweep.x, place(n + 1)) - axis_map(sweep.x, place(n))) <= kFloorApartUnits || X < kPlotLeft ||
+            X > kPlotRight)
+            continue;
+        double ex = e, v0x = v0;
+        (over_e ? ex : v0x) = x * scale;
+        const double Y = std::clamp(axis_map(sweep.y, barrier_transmission_t(ex, v0x, a, m)), double(kPlotTop), double(kPlotBottom));
+        ++count;
+        // The curve where it crosses X: the farthest from the function of the pieces through it.
+        double off = INFINITY;
+        for (std::size_t i = 1; i < drawn.size(); ++i) {
+            if (drawn[i].move) continue;
+            DocPoint p = drawn[i - 1].at, q = drawn[i].at;
+            if (q.x < p.x) std::swap(p, q);
+            if (X < p.x || X > q.x) continue;
+            const double y = q.x == p.x ? p.y : p.y + (X - p.x) / (q.x - p.x) * (q.y - p.y);
+            const double d = std::fabs(std::clamp(y, double(kPlotTop), double(kPlotBottom)) - Y);
+            off = std::isfinite(off) ? std::max(off, d) : d;
+        }
+        if (!(off <= kResonanceUnits))
+            faults.push_back("the floor after the resonance n = " + std::to_string(static_cast<long>(n)) + " at " +
+                             sweep.axis.input_name + " = " + std::to_string(x) + " " + sweep.axis.unit + " is drawn " +
+                             (std::isfinite(off) ? std::to_string(off) + " units off the function" : "nowhere"));
+    }
+    return faults;
+}
+
 // The reach of the resonances sees what it is for: a curve over V0 or E drawn on the floor either side of
 // a resonance misses it by the plot's height, one through its top reaches it, and one whose top stands
 // more than kResonanceUnits below T = 1 misses it; a resonance outside the plot is not counted.
@@ -601,19 +644,61 @@ TEST(SweepCurves, ResonanceReachSeesAMissedTop) {
     }
 }
 
+// The reach of the floors sees what it is for: a curve through the closed form passes, and one drawn from
+// top to top, or along T = 1, misses each floor between resonances far apart.
+TEST(SweepCurves, FloorReachSeesATopToTopLine) {
+    constexpr double kEv = 1.602176634e-19, e = 1.91997 * kEv, v0 = 1.5 * kEv, a = 12.31e-9, m = 1.6726e-27;
+    const double hbar = 6.62607015e-34 / (2 * std::numbers::pi);
+    const double c = std::pow(std::numbers::pi * hbar / a, 2) / (2 * m);
+    for (const char* input : {"V0", "E"}) {
+        SCOPED_TRACE(input);
+        const bool over_e = std::string_view(input) == "E";
+        // The resonances n = 2 to 5 inside the plot, and the three floors between them.
+        const auto place = [&](double n) { return over_e ? v0 + n * n * c : e - n * n * c; };
+        DrawnSweep sweep;
+        sweep.axis.input_name = input;
+        sweep.axis.unit = "J";
+        sweep.x = over_e ? AxisSpec{v0 + 3 * c, v0 + 30 * c, kPlotLeft, kPlotRight, false}
+                         : AxisSpec{e - 30 * c, e - 3 * c, kPlotLeft, kPlotRight, false};
+        sweep.y = {0, 1, kPlotBottom, kPlotTop, false};
+        std::vector<SeriesPoint> closed, tops, level;
+        for (int i = 0; i <= 4000; ++i) {
+            const double x = sweep.x.lo + (sweep.x.hi - sweep.x.lo) * i / 4000;
+            closed.push_back({true, x, barrier_transmission_t(over_e ? x : e, over_e ? v0 : x, a, m)});
+        }
+        for (const double n : {2.0, 3.0, 4.0, 5.0}) tops.push_back({true, place(n), 1});
+        std::ranges::sort(tops, {}, &SeriesPoint::x);
+        level = {{true, sweep.x.lo, 1}, {true, sweep.x.hi, 1}};
+        const struct {
+            std::vector<SeriesPoint> points;
+            std::size_t missed;
+            const char* why;
+        } cases[] = {{closed, 0, "the closed form"}, {tops, 3, "from top to top"}, {level, 3, "along T = 1"}};
+        for (const auto& row : cases) {
+            sweep.curves = {PlotSeries{"T", row.points, true}};
+            std::size_t count = 0;
+            EXPECT_EQ(missed_floors(sweep, 0, e, v0, a, m, 1.0, count).size(), row.missed) << row.why;
+            EXPECT_EQ(count, 3u) << row.why;
+        }
+    }
+}
+
 // What the figures of a barrier request draw of T: every curve of it held to the closed form at random
 // places, every resonance inside a sweep over V0 or over E reached (unreached_resonances), and how many
 // curves over V0 there are and how high they rise. e, v0, a and m are the request's values in SI units.
 struct BarrierCurves {
     TruthReport truth;
     std::vector<std::string> unreached;  // the resonances missed
+    std::vector<std::string> floors;     // the floors between resonances missed (missed_floors)
     std::size_t over_v0 = 0;
     std::size_t resonances = 0;  // checked, over V0 and over E
+    std::size_t floors_checked = 0;
     double highest_over_v0 = -INFINITY;
-    // Both kinds of fault.
+    // Every kind of fault.
     std::vector<std::string> faults() const {
         std::vector<std::string> all = truth.faults;
         all.insert(all.end(), unreached.begin(), unreached.end());
+        all.insert(all.end(), floors.begin(), floors.end());
         return all;
     }
 };
@@ -643,9 +728,12 @@ BarrierCurves barrier_curves(const ModelRegistry& registry, const char* request,
                 return barrier_transmission_t(ex, v0x, ax, mx);
             };
             check_curve_truth(sweep, k, f, rng, out.truth);
-            if (input == "V0" || input == "E")
+            if (input == "V0" || input == "E") {
                 for (std::string& fault : unreached_resonances(sweep, k, e, v0, a, m, scale, out.resonances))
                     out.unreached.push_back(std::move(fault));
+                for (std::string& fault : missed_floors(sweep, k, e, v0, a, m, scale, out.floors_checked))
+                    out.floors.push_back(std::move(fault));
+            }
             if (input != "V0") continue;
             ++out.over_v0;
             for (const SeriesPoint& p : sweep.curves[k].points)
@@ -686,6 +774,33 @@ TEST(SweepCurves, RowsOfTopsKeepTheHeightOfTheirResonances) {
                                                    row.v0_ev * kEv, row.a_nm * 1e-9, row.m_kg);
         for (const std::string& fault : drawn.unreached) ADD_FAILURE() << fault << "\n  of " << request;
         EXPECT_GE(drawn.resonances, row.resonances) << request;
+    }
+}
+
+// Rows of resonances far apart on the plot, whose tops the rows reached spent every evaluation on: they
+// were joined top to top, or flank to flank, over the floors between them (missed_floors), 7 units above
+// them on a logarithmic axis and up to 132 on a linear one. Only the floors are held here: a few random
+// places of these curves elsewhere still lie 2 to 8 units from the function.
+TEST(SweepCurves, FloorsBetweenTopsFarApartAreDrawn) {
+    constexpr double kEv = 1.602176634e-19;
+    const struct {
+        double e_ev, v0_ev, a_nm;
+        const char* why;
+    } rows[] = {
+        {525.105, 525.11, 7.2867, "10 ppm under the barrier: 14 floors over V0 once 7 units off"},
+        {605.234, 605.283, 2.7002, "80 ppm under the barrier: 15 floors over E once 3 to 6 units off"},
+        {74.6981, 74.6981, 1.2609, "at the top: a floor over V0 once 132 units off"},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.why);
+        char request[300];
+        std::snprintf(request, sizeof request,
+                      R"({"key":"barrier_transmission","inputs":{"E":"%.6g eV","V0":"%.6g eV","a":"%.5g nm","m":"1.6726e-27 kg"},"target":null})",
+                      row.e_ev, row.v0_ev, row.a_nm);
+        const BarrierCurves drawn = barrier_curves(quantum_physics::model_registry(), request, row.e_ev * kEv,
+                                                   row.v0_ev * kEv, row.a_nm * 1e-9, 1.6726e-27);
+        for (const std::string& fault : drawn.floors) ADD_FAILURE() << fault << "\n  of " << request;
+        EXPECT_GE(drawn.floors_checked, 10u) << request << ": floors far apart are checked";
     }
 }
 

@@ -137,6 +137,9 @@ constexpr double kTopSpotUnits = (kPlotRight - kPlotLeft) / 8;
 // the floor, while checks that found nothing more would spend any number lent to them all.
 constexpr std::uint64_t kTopEvaluations = 600;
 constexpr std::uint64_t kRowEvaluations = 300;
+// And the sides and floors of the tops reached, kNeedleEvaluations more once the others are spent: the rows
+// spend them all, and their tops would be joined over the floors between them.
+constexpr std::uint64_t kNeedleEvaluations = 100;
 // A segment the last sweep draws over more than 1/kWideShare of the plot was settled by checks at a scale
 // a narrowing of the range has since stretched several times: a row of narrow peaks over a floor can lie
 // inside it with its check and spot both on the floor, drawn as one straight line over most of the plot.
@@ -173,6 +176,10 @@ constexpr int kPeakSteps = 6;
 // checks look for one there.
 constexpr double kRowRatio = 1.75;
 constexpr double kRowRoom = 1.3;
+// Tops drawn farther apart than kFloorUnits have the floor between them computed, unless a sample lies
+// within 1 / kFloorShare of the way from one to the other of its middle.
+constexpr double kFloorUnits = 2;
+constexpr double kFloorShare = 4;
 
 struct SweepSample {
     double x = 0;
@@ -1105,6 +1112,16 @@ private:
     std::uint64_t lent_steps_ = 0;
 };
 
+// Work with a reserve of evaluations of its own: it takes from the shared ones first, and from the reserve
+// once those are spent.
+template <class Work>
+void drawing_on(std::uint64_t& allowance, std::uint64_t& reserve, Work&& work) {
+    allowance += reserve;
+    work();
+    reserve = std::min(reserve, allowance);
+    allowance -= reserve;
+}
+
 void Sweep::follow_tops(const PlotAxes& settled_axes, std::uint64_t allowance) {
     PlotAxes axes = settled_axes;
     // The tops as the samples and the axes now draw them.
@@ -1127,9 +1144,10 @@ void Sweep::follow_tops(const PlotAxes& settled_axes, std::uint64_t allowance) {
         return;
     }
     // The evaluations of the tops' own are lent while they are followed.
-    const Lending lending(budget_, kTopEvaluations + kRowEvaluations);
+    const Lending lending(budget_, kTopEvaluations + kRowEvaluations + kNeedleEvaluations);
     std::uint64_t rows = std::min(lending.lent, kRowEvaluations);
-    allowance += lending.lent - rows;
+    std::uint64_t needles = std::min(lending.lent - rows, kNeedleEvaluations);
+    allowance += lending.lent - rows - needles;
     const SettledRange settled(*this);
     // The checks find the peaks hidden between samples and leave their flanks to be climbed, a few
     // evaluations each; a climb's samples make segments the checks see afresh, which may hide another. The
@@ -1151,11 +1169,7 @@ void Sweep::follow_tops(const PlotAxes& settled_axes, std::uint64_t allowance) {
                 const std::size_t size = reached_[k].size();
                 climb_peak(axes, k, i, allowance);
                 if (reached_[k].size() <= size) continue;
-                // The rows take from the shared evaluations first, and from their own once those are spent.
-                allowance += rows;
-                follow_rows(axes, k, allowance);
-                rows = std::min(rows, allowance);
-                allowance -= rows;
+                drawing_on(allowance, rows, [&] { follow_rows(axes, k, allowance); });
             }
         }
     };
@@ -1168,7 +1182,7 @@ void Sweep::follow_tops(const PlotAxes& settled_axes, std::uint64_t allowance) {
         allowance += held;
         const std::size_t before = samples.size();
         climb();
-        draw_needles(axes, allowance);
+        drawing_on(allowance, needles, [&] { draw_needles(axes, allowance); });
         climbed = samples.size() > before;
         // A top climbed above the others raises the plot's own: the checks after it judge the curve on
         // the axes it is drawn on, where the values the former ones showed along their top edge spread out.
@@ -1293,9 +1307,10 @@ void Sweep::draw_needles(const PlotAxes& axes, std::uint64_t& allowance) {
     std::vector<std::pair<std::size_t, Top>> tops;
     tops.swap(needles_);
     for (const auto& [k, top] : tops) {
-        if (allowance == 0 || !(top.curvature > 0)) continue;
+        if (allowance == 0) break;
         const double X = axis_map(axes.x, top.x);
         for (const double side : {-0.5, 0.5}) {
+            if (!(top.curvature > 0)) break;
             const double x = axis_unmap(axes.x, X + side * kPixelUnits);
             const double foretold = 1 / (1 / top.value + top.curvature * (x - top.x) * (x - top.x));
             if (raised_distance(*axes.y, top.value, foretold) <= kTopNearUnits) continue;
@@ -1304,6 +1319,19 @@ void Sweep::draw_needles(const PlotAxes& axes, std::uint64_t& allowance) {
             if (j == 0 || j + 1 >= samples.size() || samples[j].x != top.x) continue;
             const std::size_t beside = side < 0 ? j - 1 : j + 1;
             if (std::fabs(axis_map(axes.x, samples[beside].x) - X) > std::fabs(side) * kPixelUnits) sample_inside(k, x, allowance);
+        }
+        // Between two tops the curve dips to a floor. Where no sample lies in the middle half of the way from
+        // one to the next, the segments there are drawn from the tops' flanks, or from top to top, over a
+        // floor no sample shows: its middle is computed.
+        const std::vector<Top>& row = reached_[k];
+        const auto t = static_cast<std::size_t>(std::ranges::lower_bound(row, top.x, {}, &Top::x) - row.begin());
+        if (t >= row.size() || row[t].x != top.x) continue;
+        for (const std::size_t other : {t - 1, t + 1}) {
+            if (other >= row.size() || allowance == 0) continue;
+            const double B = axis_map(axes.x, row[other].x), gap = std::fabs(B - X), mid = (B + X) / 2;
+            if (gap <= kFloorUnits) continue;
+            const auto j = std::ranges::upper_bound(samples, axis_unmap(axes.x, mid - gap / kFloorShare), {}, &SweepSample::x);
+            if (j == samples.end() || std::fabs(axis_map(axes.x, j->x) - mid) >= gap / kFloorShare) sample_inside(k, axis_unmap(axes.x, mid), allowance);
         }
     }
 }
