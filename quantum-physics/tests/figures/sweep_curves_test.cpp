@@ -777,6 +777,36 @@ TEST(SweepCurves, RowsOfTopsKeepTheHeightOfTheirResonances) {
     }
 }
 
+// Particles of 10^8 to 10^11 proton masses at the top of a barrier: T over E runs from its floor to its
+// tops between neighbouring doubles. The sweep over E was once cut to 19 doubles around the user's value,
+// drawn under one tick label with a curve that broke at every other sample and missed the user's answer,
+// and the map over E and V0 on that range. A range of fewer doubles than the plot has units is left out
+// and named so, as at the masses either side; what is drawn follows its function.
+TEST(SweepCurves, ARangeOfAFewDoublesIsLeftOut) {
+    const ModelRegistry& registry = quantum_physics::model_registry();
+    for (const char* mass : {"1.6726e-16", "1.6726e-17", "1.6726e-18", "1.6726e-19"}) {
+        char request[300];
+        std::snprintf(request, sizeof request,
+                      R"({"key":"barrier_transmission","inputs":{"E":"1.91997 eV","V0":"1.91997 eV","a":"12.31 nm","m":"%s kg"},"target":null})",
+                      mass);
+        SCOPED_TRACE(request);
+        CurveReport report;
+        const CheckedRequest checked = check_request(registry, request, kQuarters, report);
+        ASSERT_TRUE(checked.figures && !checked.figures->empty());
+        for (const std::string& fault : report.faults) ADD_FAILURE() << fault;
+        for (const std::string& fault : report.truth.faults) ADD_FAILURE() << fault;
+        for (const DrawnSweep& sweep : checked.sweeps) {
+            const double lo = std::min(sweep.x.lo, sweep.x.hi), hi = std::max(sweep.x.lo, sweep.x.hi);
+            const double largest = std::max(std::fabs(lo), std::fabs(hi));
+            EXPECT_GE(hi - lo, (kPlotRight - kPlotLeft) * (std::nextafter(largest, INFINITY) - largest)) << sweep.title;
+            EXPECT_NE(sweep.axis.input_name, "E") << sweep.title;
+        }
+        const std::string& caption = checked.figures->front().caption;
+        EXPECT_TRUE(caption.contains("The sweeps over E, V0 are left out") || caption.contains("The sweeps over V0, E are left out"))
+            << caption;
+    }
+}
+
 // Rows of resonances far apart on the plot, whose tops the rows reached spent every evaluation on: they
 // were joined top to top, or flank to flank, over the floors between them (missed_floors), 7 units above
 // them on a logarithmic axis and up to 132 on a linear one. Only the floors are held here: a few random

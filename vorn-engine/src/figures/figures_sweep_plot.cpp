@@ -1633,6 +1633,11 @@ Sweep::Followed Sweep::follow(std::size_t n) {
     }
     samples = std::move(with_lifts);
     segments_.clear();
+    // A range cut to fewer doubles than the plot has units is no curve: its samples stand a few apart at
+    // the last digit the doubles hold, and every tick label reads alike.
+    const double largest = std::max(std::fabs(reach_.first), std::fabs(reach_.second));
+    if (curves_ && !(reach_.second - reach_.first >= (kPlotRight - kPlotLeft) * (std::nextafter(largest, INFINITY) - largest)))
+        return Followed::Unresolved;
     if (joined || !lifted) return Followed::Drawn;
     return stopped ? Followed::Stopped : Followed::Unresolved;
 }
