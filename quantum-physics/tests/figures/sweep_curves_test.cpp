@@ -808,9 +808,9 @@ TEST(SweepCurves, ARangeOfAFewDoublesIsLeftOut) {
 }
 
 // Rows of resonances far apart on the plot, whose tops the rows reached spent every evaluation on: they
-// were joined top to top, or flank to flank, over the floors between them (missed_floors), 7 units above
-// them on a logarithmic axis and up to 132 on a linear one. Only the floors are held here: a few random
-// places of these curves elsewhere still lie 2 to 8 units from the function.
+// were joined top to top, or flank to flank, over the floors between them (missed_floors), 3 to 7 units
+// off, and at the top of the barrier 66 units off. Only the floors are held here: a few random places of
+// these curves elsewhere still lie 2 to 8 units from the function.
 TEST(SweepCurves, FloorsBetweenTopsFarApartAreDrawn) {
     constexpr double kEv = 1.602176634e-19;
     const struct {
@@ -818,8 +818,8 @@ TEST(SweepCurves, FloorsBetweenTopsFarApartAreDrawn) {
         const char* why;
     } rows[] = {
         {525.105, 525.11, 7.2867, "10 ppm under the barrier: 14 floors over V0 once 7 units off"},
-        {605.234, 605.283, 2.7002, "80 ppm under the barrier: 15 floors over E once 3 to 6 units off"},
-        {74.6981, 74.6981, 1.2609, "at the top: a floor over V0 once 132 units off"},
+        {605.234, 605.283, 2.7002, "80 ppm under the barrier: 14 floors over E once 3 to 6 units off"},
+        {74.6981, 74.6981, 1.2609, "at the top: a floor over V0 once 66 units off"},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.why);
