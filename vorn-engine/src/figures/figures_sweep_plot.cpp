@@ -179,7 +179,7 @@ constexpr double kRowRoom = 1.3;
 // Tops drawn farther apart than kFloorUnits have the floor between them computed, unless a sample lies
 // within 1 / kFloorShare of the way from one to the other of its middle.
 constexpr double kFloorUnits = 2;
-constexpr double kFloorShare = 4;
+constexpr double kFloorShare = 8;
 
 struct SweepSample {
     double x = 0;
@@ -1320,9 +1320,9 @@ void Sweep::draw_needles(const PlotAxes& axes, std::uint64_t& allowance) {
             const std::size_t beside = side < 0 ? j - 1 : j + 1;
             if (std::fabs(axis_map(axes.x, samples[beside].x) - X) > std::fabs(side) * kPixelUnits) sample_inside(k, x, allowance);
         }
-        // Between two tops the curve dips to a floor. Where no sample lies in the middle half of the way from
-        // one to the next, the segments there are drawn from the tops' flanks, or from top to top, over a
-        // floor no sample shows: its middle is computed.
+        // Between two tops the curve dips to a floor. Where no sample lies in the middle quarter of the way
+        // from one to the next, the segments there are drawn from the tops' flanks, or from top to top, over
+        // a floor no sample shows: its middle is computed.
         const std::vector<Top>& row = reached_[k];
         const auto t = static_cast<std::size_t>(std::ranges::lower_bound(row, top.x, {}, &Top::x) - row.begin());
         if (t >= row.size() || row[t].x != top.x) continue;
