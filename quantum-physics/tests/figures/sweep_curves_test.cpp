@@ -809,8 +809,8 @@ TEST(SweepCurves, ARangeOfAFewDoublesIsLeftOut) {
 
 // Rows of resonances far apart on the plot, whose tops the rows reached spent every evaluation on: they
 // were joined top to top, or flank to flank, over the floors between them (missed_floors), 3 to 7 units
-// off, and at the top of the barrier 66 units off. Only the floors are held here: a few random places of
-// these curves elsewhere still lie 2 to 8 units from the function.
+// off on a logarithmic axis and up to 203 on a linear one. Only the floors are held here: a few random
+// places of these curves elsewhere still lie 2 to 8 units from the function.
 TEST(SweepCurves, FloorsBetweenTopsFarApartAreDrawn) {
     constexpr double kEv = 1.602176634e-19;
     const struct {
@@ -820,6 +820,8 @@ TEST(SweepCurves, FloorsBetweenTopsFarApartAreDrawn) {
         {525.105, 525.11, 7.2867, "10 ppm under the barrier: 14 floors over V0 once 7 units off"},
         {605.234, 605.283, 2.7002, "80 ppm under the barrier: 14 floors over E once 3 to 6 units off"},
         {74.6981, 74.6981, 1.2609, "at the top: a floor over V0 once 66 units off"},
+        // Flank to floor: a sample near the middle of the gap, the segment to it from high on a flank.
+        {120.091, 120.094, 2.2669, "25 ppm under the barrier: 15 of 48 floors over E once up to 203 units off"},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.why);

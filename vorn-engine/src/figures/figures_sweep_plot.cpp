@@ -177,7 +177,8 @@ constexpr int kPeakSteps = 6;
 constexpr double kRowRatio = 1.75;
 constexpr double kRowRoom = 1.3;
 // Tops drawn farther apart than kFloorUnits have the floor between them computed, unless a sample lies
-// within 1 / kFloorShare of the way from one to the other of its middle.
+// within 1 / kFloorShare of the way from one to the other of its middle and the curve drawn there stands
+// within kTopNearUnits of it.
 constexpr double kFloorUnits = 2;
 constexpr double kFloorShare = 8;
 
@@ -1320,9 +1321,10 @@ void Sweep::draw_needles(const PlotAxes& axes, std::uint64_t& allowance) {
             const std::size_t beside = side < 0 ? j - 1 : j + 1;
             if (std::fabs(axis_map(axes.x, samples[beside].x) - X) > std::fabs(side) * kPixelUnits) sample_inside(k, x, allowance);
         }
-        // Between two tops the curve dips to a floor. Where no sample lies in the middle quarter of the way
-        // from one to the next, the segments there are drawn from the tops' flanks, or from top to top, over
-        // a floor no sample shows: its middle is computed.
+        // Between two tops the curve dips to a floor, which segments from the tops' flanks, or from top to
+        // top, draw over where no sample shows it. Its middle is computed, unless one of the samples either
+        // side of it lies in the middle quarter of the way and the curve drawn at the middle stands within
+        // kTopNearUnits of the lower of them.
         const std::vector<Top>& row = reached_[k];
         const auto t = static_cast<std::size_t>(std::ranges::lower_bound(row, top.x, {}, &Top::x) - row.begin());
         if (t >= row.size() || row[t].x != top.x) continue;
@@ -1330,8 +1332,18 @@ void Sweep::draw_needles(const PlotAxes& axes, std::uint64_t& allowance) {
             if (other >= row.size() || allowance == 0) continue;
             const double B = axis_map(axes.x, row[other].x), gap = std::fabs(B - X), mid = (B + X) / 2;
             if (gap <= kFloorUnits) continue;
-            const auto j = std::ranges::upper_bound(samples, axis_unmap(axes.x, mid - gap / kFloorShare), {}, &SweepSample::x);
-            if (j == samples.end() || std::fabs(axis_map(axes.x, j->x) - mid) >= gap / kFloorShare) sample_inside(k, axis_unmap(axes.x, mid), allowance);
+            const double x = axis_unmap(axes.x, mid);
+            const auto j = static_cast<std::size_t>(std::ranges::upper_bound(samples, x, {}, &SweepSample::x) - samples.begin());
+            if (j == 0 || j >= samples.size()) continue;
+            const SweepSample &l = samples[j - 1], &r = samples[j];
+            const double Xl = axis_map(axes.x, l.x), Xr = axis_map(axes.x, r.x);
+            if (std::min(mid - Xl, Xr - mid) < gap / kFloorShare && l.values[k] && r.values[k]) {
+                AxisSpec raised = *axes.y;
+                raised.hi = std::max({raised.hi, *l.values[k], *r.values[k]});
+                const double Yl = axis_map(raised, *l.values[k]), Yr = axis_map(raised, *r.values[k]);
+                if (std::max(Yl, Yr) - (Yl + (Yr - Yl) * (mid - Xl) / (Xr - Xl)) <= kTopNearUnits) continue;
+            }
+            sample_inside(k, x, allowance);
         }
     }
 }
