@@ -515,27 +515,44 @@ double barrier_transmission_t(double e, double v0, double a, double m) {
 // How far, in document units, a resonance may lie below where the plot draws T = 1.
 constexpr double kResonanceUnits = 3;
 
-// The resonances of a barrier, where T = 1: sqrt(2 m (E - V0)) a / hbar = n pi, so E - V0 = n^2 c with
-// c = (pi hbar / a)^2 / (2 m): over V0 under the particle's energy e at e - n^2 c, over E above the
-// barrier v0 at v0 + n^2 c. Each one inside the plot of curve k of a sweep over V0 or E (`scale` joules to
+// The resonances of a barrier a wide for a particle of mass m, where T = 1: sqrt(2 m (E - V0)) a / hbar = n pi,
+// so E - V0 = n^2 c with c = (pi hbar / a)^2 / (2 m), in J.
+double resonance_spacing(double a, double m) {
+    const double hbar = 6.62607015e-34 / (2 * std::numbers::pi);
+    return std::pow(std::numbers::pi * hbar / a, 2) / (2 * m);
+}
+// Where they lie on a sweep over V0 or E (`scale` joules to the axis's unit): over V0 under the particle's
+// energy e at e - n^2 c, over E above the barrier v0 at v0 + n^2 c; n need not be whole.
+struct ResonanceLadder {
+    double c, e, v0, scale;
+    bool over_e;
+    double least, most;  // the n^2 c that put a place inside the axis's range
+    double place(double n) const { return (over_e ? v0 + n * n * c : e - n * n * c) / scale; }
+    // The first resonance inside the range.
+    double first() const { return std::max(1.0, std::ceil(std::sqrt(std::max(least, 0.0) / c))); }
+};
+ResonanceLadder resonance_ladder(const DrawnSweep& sweep, double e, double v0, double a, double m, double scale) {
+    const bool over_e = sweep.axis.input_name == "E";
+    const double lo = std::min(sweep.x.lo, sweep.x.hi), hi = std::max(sweep.x.lo, sweep.x.hi);
+    return {resonance_spacing(a, m), e, v0, scale, over_e, over_e ? lo * scale - v0 : e - hi * scale,
+            over_e ? hi * scale - v0 : e - lo * scale};
+}
+
+// Each resonance inside the plot of curve k of a sweep over V0 or E (`scale` joules to
 // the axis's unit) is reached: within a unit either side of its place the curve comes within
 // kResonanceUnits of T = 1, which lies inside the plot: an axis cut below it, as a range robust to a few
 // values far above the rest would be, hides every top. The faults name each one missed; `count` counts
 // those checked.
 std::vector<std::string> unreached_resonances(const DrawnSweep& sweep, std::size_t k, double e, double v0, double a,
                                               double m, double scale, std::size_t& count) {
-    const double hbar = 6.62607015e-34 / (2 * std::numbers::pi);
-    const double spacing = std::pow(std::numbers::pi * hbar / a, 2) / (2 * m);  // E - V0 at n = 1, in J
+    const ResonanceLadder ladder = resonance_ladder(sweep, e, v0, a, m, scale);
     const std::vector<CurvePoint> drawn = curve_points(sweep.curves[k].points, sweep.x, sweep.y, true);
     const double top = axis_map(sweep.y, 1.0);
-    const bool over_e = sweep.axis.input_name == "E";
     const double lo = std::min(sweep.x.lo, sweep.x.hi), hi = std::max(sweep.x.lo, sweep.x.hi);
-    // The n^2 c that put a resonance inside the axis's range.
-    const double least = over_e ? lo * scale - v0 : e - hi * scale, most = over_e ? hi * scale - v0 : e - lo * scale;
     std::vector<std::string> faults;
     bool cut = false;
-    for (double n = std::max(1.0, std::ceil(std::sqrt(std::max(least, 0.0) / spacing))); n * n * spacing <= most; ++n) {
-        const double x = (over_e ? v0 + n * n * spacing : e - n * n * spacing) / scale;
+    for (double n = ladder.first(); n * n * ladder.c <= ladder.most; ++n) {
+        const double x = ladder.place(n);
         const double X = axis_map(sweep.x, x);
         if (!(x > 0) || x < lo || x > hi || X < kPlotLeft || X > kPlotRight) continue;
         ++count;
@@ -570,21 +587,16 @@ std::vector<std::string> unreached_resonances(const DrawnSweep& sweep, std::size
 constexpr double kFloorApartUnits = 4;
 std::vector<std::string> missed_floors(const DrawnSweep& sweep, std::size_t k, double e, double v0, double a, double m,
                                        double scale, std::size_t& count) {
-    const double hbar = 6.62607015e-34 / (2 * std::numbers::pi);
-    const double spacing = std::pow(std::numbers::pi * hbar / a, 2) / (2 * m);
+    const ResonanceLadder ladder = resonance_ladder(sweep, e, v0, a, m, scale);
     const std::vector<CurvePoint> drawn = curve_points(sweep.curves[k].points, sweep.x, sweep.y, true);
-    const bool over_e = sweep.axis.input_name == "E";
-    const double lo = std::min(sweep.x.lo, sweep.x.hi), hi = std::max(sweep.x.lo, sweep.x.hi);
-    const double least = over_e ? lo * scale - v0 : e - hi * scale, most = over_e ? hi * scale - v0 : e - lo * scale;
-    const auto place = [&](double n) { return (over_e ? v0 + n * n * spacing : e - n * n * spacing) / scale; };
     std::vector<std::string> faults;
-    for (double n = std::max(1.0, std::ceil(std::sqrt(std::max(least, 0.0) / spacing))); (n + 1) * (n + 1) * spacing <= most; ++n) {
-        const double x = place(n + 0.5), X = axis_map(sweep.x, x);
-        if (std::fabs(axis_map(sweep.x, place(n + 1)) - axis_map(sweep.x, place(n))) <= kFloorApartUnits || X < kPlotLeft ||
-            X > kPlotRight)
+    for (double n = ladder.first(); (n + 1) * (n + 1) * ladder.c <= ladder.most; ++n) {
+        const double x = ladder.place(n + 0.5), X = axis_map(sweep.x, x);
+        if (std::fabs(axis_map(sweep.x, ladder.place(n + 1)) - axis_map(sweep.x, ladder.place(n))) <= kFloorApartUnits ||
+            X < kPlotLeft || X > kPlotRight)
             continue;
         double ex = e, v0x = v0;
-        (over_e ? ex : v0x) = x * scale;
+        (ladder.over_e ? ex : v0x) = x * scale;
         const double Y = std::clamp(axis_map(sweep.y, barrier_transmission_t(ex, v0x, a, m)), double(kPlotTop), double(kPlotBottom));
         ++count;
         // The curve where it crosses X: the farthest from the function of the pieces through it.
@@ -606,24 +618,30 @@ std::vector<std::string> missed_floors(const DrawnSweep& sweep, std::size_t k, d
     return faults;
 }
 
+// A sweep in J over `input`, V0 or E, on a linear T axis from 0 to 1, whose range holds the n^2 c of the
+// resonances from `least` to `most` (ResonanceLadder), for the reach checks to be tried on curves of one's own.
+DrawnSweep resonance_sweep(const char* input, double e, double v0, double c, double least, double most) {
+    const bool over_e = std::string_view(input) == "E";
+    DrawnSweep sweep;
+    sweep.axis.input_name = input;
+    sweep.axis.unit = "J";
+    sweep.x = over_e ? AxisSpec{v0 + least * c, v0 + most * c, kPlotLeft, kPlotRight, false}
+                     : AxisSpec{e - most * c, e - least * c, kPlotLeft, kPlotRight, false};
+    sweep.y = {0, 1, kPlotBottom, kPlotTop, false};
+    return sweep;
+}
+
 // The reach of the resonances sees what it is for: a curve over V0 or E drawn on the floor either side of
 // a resonance misses it by the plot's height, one through its top reaches it, and one whose top stands
 // more than kResonanceUnits below T = 1 misses it; a resonance outside the plot is not counted.
 TEST(SweepCurves, ResonanceReachSeesAMissedTop) {
     constexpr double kEv = 1.602176634e-19, e = 1.91997 * kEv, v0 = 1.5 * kEv, a = 12.31e-9, m = 1.6726e-27;
-    const double hbar = 6.62607015e-34 / (2 * std::numbers::pi);
-    const double c = std::pow(std::numbers::pi * hbar / a, 2) / (2 * m);
+    const double c = resonance_spacing(a, m);
     for (const char* input : {"V0", "E"}) {
         SCOPED_TRACE(input);
-        const bool over_e = std::string_view(input) == "E";
+        DrawnSweep sweep = resonance_sweep(input, e, v0, c, 5, 15);
         // The resonance n = 3, the one inside the plot: under the energy over V0, above the barrier over E.
-        const double third = over_e ? v0 + 9 * c : e - 9 * c;
-        DrawnSweep sweep;
-        sweep.axis.input_name = input;
-        sweep.axis.unit = "J";
-        sweep.x = over_e ? AxisSpec{v0 + 5 * c, v0 + 15 * c, kPlotLeft, kPlotRight, false}
-                         : AxisSpec{e - 15 * c, e - 5 * c, kPlotLeft, kPlotRight, false};
-        sweep.y = {0, 1, kPlotBottom, kPlotTop, false};
+        const double third = resonance_ladder(sweep, e, v0, a, m, 1.0).place(3);
         const double half_unit = 0.5 * (sweep.x.hi - sweep.x.lo) / (kPlotRight - kPlotLeft);
         const struct {
             std::vector<SeriesPoint> points;
@@ -648,25 +666,18 @@ TEST(SweepCurves, ResonanceReachSeesAMissedTop) {
 // top to top, or along T = 1, misses each floor between resonances far apart.
 TEST(SweepCurves, FloorReachSeesATopToTopLine) {
     constexpr double kEv = 1.602176634e-19, e = 1.91997 * kEv, v0 = 1.5 * kEv, a = 12.31e-9, m = 1.6726e-27;
-    const double hbar = 6.62607015e-34 / (2 * std::numbers::pi);
-    const double c = std::pow(std::numbers::pi * hbar / a, 2) / (2 * m);
     for (const char* input : {"V0", "E"}) {
         SCOPED_TRACE(input);
         const bool over_e = std::string_view(input) == "E";
         // The resonances n = 2 to 5 inside the plot, and the three floors between them.
-        const auto place = [&](double n) { return over_e ? v0 + n * n * c : e - n * n * c; };
-        DrawnSweep sweep;
-        sweep.axis.input_name = input;
-        sweep.axis.unit = "J";
-        sweep.x = over_e ? AxisSpec{v0 + 3 * c, v0 + 30 * c, kPlotLeft, kPlotRight, false}
-                         : AxisSpec{e - 30 * c, e - 3 * c, kPlotLeft, kPlotRight, false};
-        sweep.y = {0, 1, kPlotBottom, kPlotTop, false};
+        DrawnSweep sweep = resonance_sweep(input, e, v0, resonance_spacing(a, m), 3, 30);
+        const ResonanceLadder ladder = resonance_ladder(sweep, e, v0, a, m, 1.0);
         std::vector<SeriesPoint> closed, tops, level;
         for (int i = 0; i <= 4000; ++i) {
             const double x = sweep.x.lo + (sweep.x.hi - sweep.x.lo) * i / 4000;
             closed.push_back({true, x, barrier_transmission_t(over_e ? x : e, over_e ? v0 : x, a, m)});
         }
-        for (const double n : {2.0, 3.0, 4.0, 5.0}) tops.push_back({true, place(n), 1});
+        for (const double n : {2.0, 3.0, 4.0, 5.0}) tops.push_back({true, ladder.place(n), 1});
         std::ranges::sort(tops, {}, &SeriesPoint::x);
         level = {{true, sweep.x.lo, 1}, {true, sweep.x.hi, 1}};
         const struct {
@@ -743,6 +754,15 @@ BarrierCurves barrier_curves(const ModelRegistry& registry, const char* request,
     return out;
 }
 
+// A barrier request with E and V0 in eV, a in nm and m in kg, written to six, six, five and five digits.
+std::string barrier_request(double e_ev, double v0_ev, double a_nm, double m_kg) {
+    char request[300];
+    std::snprintf(request, sizeof request,
+                  R"({"key":"barrier_transmission","inputs":{"E":"%.6g eV","V0":"%.6g eV","a":"%.5g nm","m":"%.5g kg"},"target":null})",
+                  e_ev, v0_ev, a_nm, m_kg);
+    return request;
+}
+
 // Rows of resonances narrower than the pixel, whose tops are reached by foretelling each from the row and by
 // climbing the flanks the checks find. Every resonance inside a sweep over V0 or E is reached
 // (unreached_resonances). The curves are not held to their function here: between tops closer than the
@@ -766,11 +786,8 @@ TEST(SweepCurves, RowsOfTopsKeepTheHeightOfTheirResonances) {
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.why);
-        char request[300];
-        std::snprintf(request, sizeof request,
-                      R"({"key":"barrier_transmission","inputs":{"E":"%.6g eV","V0":"%.6g eV","a":"%.5g nm","m":"%.5g kg"},"target":null})",
-                      row.e_ev, row.v0_ev, row.a_nm, row.m_kg);
-        const BarrierCurves drawn = barrier_curves(quantum_physics::model_registry(), request, row.e_ev * kEv,
+        const std::string request = barrier_request(row.e_ev, row.v0_ev, row.a_nm, row.m_kg);
+        const BarrierCurves drawn = barrier_curves(quantum_physics::model_registry(), request.c_str(), row.e_ev * kEv,
                                                    row.v0_ev * kEv, row.a_nm * 1e-9, row.m_kg);
         for (const std::string& fault : drawn.unreached) ADD_FAILURE() << fault << "\n  of " << request;
         EXPECT_GE(drawn.resonances, row.resonances) << request;
@@ -825,11 +842,8 @@ TEST(SweepCurves, FloorsBetweenTopsFarApartAreDrawn) {
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.why);
-        char request[300];
-        std::snprintf(request, sizeof request,
-                      R"({"key":"barrier_transmission","inputs":{"E":"%.6g eV","V0":"%.6g eV","a":"%.5g nm","m":"1.6726e-27 kg"},"target":null})",
-                      row.e_ev, row.v0_ev, row.a_nm);
-        const BarrierCurves drawn = barrier_curves(quantum_physics::model_registry(), request, row.e_ev * kEv,
+        const std::string request = barrier_request(row.e_ev, row.v0_ev, row.a_nm, 1.6726e-27);
+        const BarrierCurves drawn = barrier_curves(quantum_physics::model_registry(), request.c_str(), row.e_ev * kEv,
                                                    row.v0_ev * kEv, row.a_nm * 1e-9, 1.6726e-27);
         for (const std::string& fault : drawn.floors) ADD_FAILURE() << fault << "\n  of " << request;
         EXPECT_GE(drawn.floors_checked, 10u) << request << ": floors far apart are checked";

@@ -1338,10 +1338,10 @@ void Sweep::draw_needles(const PlotAxes& axes, std::uint64_t& allowance) {
             const SweepSample &l = samples[j - 1], &r = samples[j];
             const double Xl = axis_map(axes.x, l.x), Xr = axis_map(axes.x, r.x);
             if (std::min(mid - Xl, Xr - mid) < gap / kFloorShare && l.values[k] && r.values[k]) {
-                AxisSpec raised = *axes.y;
-                raised.hi = std::max({raised.hi, *l.values[k], *r.values[k]});
-                const double Yl = axis_map(raised, *l.values[k]), Yr = axis_map(raised, *r.values[k]);
-                if (std::max(Yl, Yr) - (Yl + (Yr - Yl) * (mid - Xl) / (Xr - Xl)) <= kTopNearUnits) continue;
+                // The segment's height at the middle over its lower end: its rise, the share of the way there.
+                const double vl = *l.values[k], vr = *r.values[k];
+                const double share = (vl <= vr ? mid - Xl : Xr - mid) / (Xr - Xl);
+                if (raised_distance(*axes.y, vl, vr) * share <= kTopNearUnits) continue;
             }
             sample_inside(k, x, allowance);
         }
