@@ -167,7 +167,7 @@ constexpr int kPeakSteps = 6;
 // either side (the spacing extrapolated along the row, on the x axis as drawn). A value found there within
 // kFollowUnits of the level the row foretells reaches that top with one evaluation. That level runs along
 // the values found, which may lie a little below their tops; on the plot's own axis the value must also lie
-// within kFollowUnits of the height the row's tops stand for, each at least the level it was foretold at, so
+// within kFollowUnits of the height the row's tops stand for, the highest level they were foretold at, so
 // that tops found a little low one after another do not lower the tops after them a little more each time,
 // down the flanks of a row of resonances all at T = 1. Otherwise the curvature
 // of the reciprocals at the tops before it places one more toward the higher neighbour, and the two values
@@ -181,6 +181,15 @@ constexpr double kRowRoom = 1.3;
 // within kTopNearUnits of it.
 constexpr double kFloorUnits = 2;
 constexpr double kFloorShare = 8;
+// A row whose tops lie closer than the pixel draws them as well from a top every kStrideUnits or less as
+// from all of them, at a fraction of the evaluations: a row of hundreds of resonances a tenth of a unit
+// apart spent them all on its first tens. Such a row strides over the tops between, at most kStrideMost
+// at a time (a stride reaches as far as its spacing and the spacing's change, both carried by the top it
+// starts from, foretell it exactly only for a few), and no checks look for tops between two it strode
+// from one to the other. The top it foretells is placed again from the values found about it, where its
+// place was foretold a little off: its neighbours lie on other tops, and a climb bracketed by them fails.
+constexpr double kStrideUnits = 1.5;
+constexpr int kStrideMost = 8;
 
 struct SweepSample {
     double x = 0;
@@ -496,9 +505,10 @@ private:
     // The tops of series k that its rows foretell reached (see kRowRatio), while the allowance lasts.
     void follow_rows(const PlotAxes& axes, std::size_t k, std::uint64_t& allowance);
     // The top foretold at x, at the value `level` and, on the plot's axis, the height `height`, where the
-    // reciprocals turn by about `curvature`, looked for within `reach` of x. Whether it was reached.
+    // reciprocals turn by about `curvature`, looked for within `reach` of x. Whether it was reached. A row
+    // that strides (`striding`) places it again from the values found about it before it climbs.
     bool reach_foretold(const PlotAxes& axes, std::size_t k, double x, double level, double height, double curvature,
-                        double reach, std::uint64_t& allowance);
+                        double reach, bool striding, std::uint64_t& allowance);
     // The function at x of series k made a sample: its index, nothing where it was not computed or has no
     // positive value there.
     std::optional<std::size_t> sample_inside(std::size_t k, double x, std::uint64_t& allowance);
@@ -568,9 +578,14 @@ private:
     std::vector<std::optional<TopView>> tops_;
     // And the tops reached, in order of their places: the value, the second divided difference of the
     // reciprocals about it, and the height it stands for in its row (a top foretold, at least the height
-    // the row foretold it at).
+    // the row foretold it at). A top a row that strides reached (see kStrideUnits) also carries how the row
+    // goes on from it: toward which side (0: no such row), the distance to the next top there on the x axis
+    // as drawn, how much longer each distance after it is, and how many tops the row strode over to it.
     struct Top {
         double x, value, curvature, height;
+        int toward = 0;
+        double gap = 0, growth = 0;
+        int skipped = 0;
     };
     std::vector<std::vector<Top>> reached_;
     // The tops reached since their flanks were last looked at: the series and the top.
@@ -1307,24 +1322,16 @@ void Sweep::climb_peak(const PlotAxes& axes, std::size_t k, std::size_t i, std::
 void Sweep::draw_needles(const PlotAxes& axes, std::uint64_t& allowance) {
     std::vector<std::pair<std::size_t, Top>> tops;
     tops.swap(needles_);
+    // The floors first: where the evaluations run out, a floor missed draws a line units off the function
+    // over the whole gap, a side missed only a flank less steep within the pixel. Neither changes whether
+    // the other is computed: a side lies half a unit from its top, a floor's middle quarter farther.
     for (const auto& [k, top] : tops) {
         if (allowance == 0) break;
-        const double X = axis_map(axes.x, top.x);
-        for (const double side : {-0.5, 0.5}) {
-            if (!(top.curvature > 0)) break;
-            const double x = axis_unmap(axes.x, X + side * kPixelUnits);
-            const double foretold = 1 / (1 / top.value + top.curvature * (x - top.x) * (x - top.x));
-            if (raised_distance(*axes.y, top.value, foretold) <= kTopNearUnits) continue;
-            // The top's sample, found again for each side: the left one shifts it.
-            const auto j = static_cast<std::size_t>(std::ranges::lower_bound(samples, top.x, {}, &SweepSample::x) - samples.begin());
-            if (j == 0 || j + 1 >= samples.size() || samples[j].x != top.x) continue;
-            const std::size_t beside = side < 0 ? j - 1 : j + 1;
-            if (std::fabs(axis_map(axes.x, samples[beside].x) - X) > std::fabs(side) * kPixelUnits) sample_inside(k, x, allowance);
-        }
         // Between two tops the curve dips to a floor, which segments from the tops' flanks, or from top to
         // top, draw over where no sample shows it. Its middle is computed, unless one of the samples either
         // side of it lies in the middle quarter of the way and the curve drawn at the middle stands within
         // kTopNearUnits of the lower of them.
+        const double X = axis_map(axes.x, top.x);
         const std::vector<Top>& row = reached_[k];
         const auto t = static_cast<std::size_t>(std::ranges::lower_bound(row, top.x, {}, &Top::x) - row.begin());
         if (t >= row.size() || row[t].x != top.x) continue;
@@ -1346,6 +1353,21 @@ void Sweep::draw_needles(const PlotAxes& axes, std::uint64_t& allowance) {
             sample_inside(k, x, allowance);
         }
     }
+    for (const auto& [k, top] : tops) {
+        if (allowance == 0) break;
+        const double X = axis_map(axes.x, top.x);
+        for (const double side : {-0.5, 0.5}) {
+            if (!(top.curvature > 0)) break;
+            const double x = axis_unmap(axes.x, X + side * kPixelUnits);
+            const double foretold = 1 / (1 / top.value + top.curvature * (x - top.x) * (x - top.x));
+            if (raised_distance(*axes.y, top.value, foretold) <= kTopNearUnits) continue;
+            // The top's sample, found again for each side: the left one shifts it.
+            const auto j = static_cast<std::size_t>(std::ranges::lower_bound(samples, top.x, {}, &SweepSample::x) - samples.begin());
+            if (j == 0 || j + 1 >= samples.size() || samples[j].x != top.x) continue;
+            const std::size_t beside = side < 0 ? j - 1 : j + 1;
+            if (std::fabs(axis_map(axes.x, samples[beside].x) - X) > std::fabs(side) * kPixelUnits) sample_inside(k, x, allowance);
+        }
+    }
 }
 
 std::optional<std::size_t> Sweep::sample_inside(std::size_t k, double x, std::uint64_t& allowance) {
@@ -1363,7 +1385,7 @@ std::optional<std::size_t> Sweep::sample_inside(std::size_t k, double x, std::ui
 }
 
 bool Sweep::reach_foretold(const PlotAxes& axes, std::size_t k, double x, double level, double height,
-                           double curvature, double reach, std::uint64_t& allowance) {
+                           double curvature, double reach, bool striding, std::uint64_t& allowance) {
     const auto value = [&](std::size_t j) { return *samples[j].values[k]; };
     const auto at_level = [&](std::size_t j) {
         if (!at_top(axes, k, value(j), level) || raised_distance(*axes.y, value(j), height) > kFollowUnits) return false;
@@ -1373,6 +1395,7 @@ bool Sweep::reach_foretold(const PlotAxes& axes, std::size_t k, double x, double
     const auto first = sample_inside(k, x, allowance);
     if (!first) return false;
     if (at_level(*first)) return true;
+    const double first_value = value(*first);
     // The reciprocals about a top: u = 1 / level + curvature (x - top)^2. The top lies the distance their
     // excess tells from the value found, on the side of the higher neighbour.
     const double u0 = 1 / value(*first), excess = u0 - 1 / level;
@@ -1384,6 +1407,7 @@ bool Sweep::reach_foretold(const PlotAxes& axes, std::size_t k, double x, double
     const auto second = sample_inside(k, x + step, allowance);
     if (!second) return false;
     if (at_level(*second)) return true;
+    const double second_value = value(*second);
     // Two values and the curvature place the top.
     const std::size_t near = *second <= *first ? *first + 1 : *first;
     const double x1 = samples[near].x, x2 = samples[*second].x, u1 = 1 / value(near), u2 = 1 / value(*second);
@@ -1392,6 +1416,32 @@ bool Sweep::reach_foretold(const PlotAxes& axes, std::size_t k, double x, double
     if (curvature > 0 && std::isfinite(top) && std::fabs(top - x) < reach) {
         third = sample_inside(k, top, allowance);
         if (third && at_level(*third)) return true;
+    }
+    // Else, in a row that strides, the parabola through the reciprocals of the three highest values found
+    // places it again, a few steps: all three lie about the one top, where the samples beside them lie on
+    // others.
+    std::vector<std::pair<double, double>> found;
+    if (striding && third) found = {{x, first_value}, {x + step, second_value}, {samples[*third].x, value(*third)}};
+    for (int round = 0; !found.empty() && round <= kPeakSteps / 2; ++round) {
+        std::ranges::sort(found, std::ranges::greater{}, &std::pair<double, double>::second);
+        const auto [x0, v0] = found[0];
+        const auto [xa, va] = found[1];
+        const auto [xb, vb] = found[2];
+        const double ua = 1 / va - 1 / v0, ub = 1 / vb - 1 / v0, da = xa - x0, db = xb - x0;
+        // u - u0 = A d + B d^2 through the two others; the vertex at -A / 2B, and the top it foretells.
+        const double B = (ua / da - ub / db) / (da - db), A = ua / da - B * da;
+        if (!(B > 0)) break;
+        const double at = x0 - A / (2 * B), u_top = 1 / v0 - A * A / (4 * B);
+        // The highest value found within a unit of that top is the top, as a climb's is.
+        if (u_top > 0 && at_top(axes, k, v0, 1 / u_top)) {
+            reached(k, {x0, v0, curvature, std::max(v0, height)});
+            return true;
+        }
+        if (round == kPeakSteps / 2 || !(std::fabs(at - x) < reach) || at == x0) break;
+        const auto placed = sample_inside(k, at, allowance);
+        if (!placed) break;
+        if (at_level(*placed)) return true;
+        found.emplace_back(at, value(*placed));
     }
     // Else the climb from the highest of them, where it stands above its neighbours.
     std::size_t best = 0;
@@ -1407,43 +1457,109 @@ void Sweep::follow_rows(const PlotAxes& axes, std::size_t k, std::uint64_t& allo
     const bool log = axes.x.log;
     const auto drawn = [&](double x) { return log ? std::log(x) : x; };
     const auto undrawn = [&](double X) { return log ? std::exp(X) : X; };
+    // Plot units per unit of the x axis as drawn.
+    const double scale = std::fabs(axis_map(axes.x, reach_.second) - axis_map(axes.x, reach_.first)) /
+                         std::fabs(drawn(reach_.second) - drawn(reach_.first));
     std::vector<double> tried;  // places foretold that were looked at
     for (bool found = true; found && allowance > 0;) {
         found = false;
         struct Place {
             double x, level, height, curvature, reach;
+            int toward;
+            double gap, growth;
+            int skipped;
+            double from;  // the top it was foretold from
         };
         std::vector<Place> places;
         const std::vector<Top>& row = reached_[k];
         // Within the range the plot shows: beyond its first or last answer a row would widen it over
         // floors no check has followed.
         const double first = drawn(reach_.first), last = drawn(reach_.second);
+        // From the top c, the row goes on toward dir with the next gap g, each gap after it e longer. Where
+        // its tops lie closer than kStrideUnits, it strides over as many as lie within them: a top every
+        // stride reaches the plot's top there as well as every one would, at a fraction of the evaluations.
+        const auto foretell = [&](const Top& c, const Top* beyond, int dir, double g, double e, double level, double height,
+                                  double curvature) {
+            if (!(g > 0) || !(scale > 0)) return;
+            int m = std::clamp(static_cast<int>(kStrideUnits / (g * scale)), 1, kStrideMost);
+            // Its last gap still a gap, its stride no longer than kStrideUnits.
+            while (m > 1 && (!(g + (m - 1) * e > 0) || (m * g + e * m * (m - 1) / 2.0) * scale > kStrideUnits)) --m;
+            const double last_gap = g + (m - 1) * e, offset = m * g + e * m * (m - 1) / 2.0;
+            if (!(last_gap > 0) || !(offset > 0)) return;
+            const double X = drawn(c.x) + dir * offset;
+            if (!(X > first && X < last)) return;
+            if (beyond && std::fabs(drawn(beyond->x) - drawn(c.x)) < offset + (kRowRoom - 1) * last_gap) {
+                // A top already reached there, where a top of a row that strides lies, carries it on; one
+                // that lies where none of its tops does is no top of it.
+                if (!(m > 1 || c.toward != 0) || beyond->toward != 0) return;
+                const double D = std::fabs(drawn(beyond->x) - drawn(c.x));
+                bool adopted = false;
+                for (int i = 1; i <= m + 1 && !adopted; ++i) {
+                    const double at = i * g + e * i * (i - 1) / 2.0, before = g + (i - 1) * e;
+                    if (!(std::fabs(at - D) < before / 4)) continue;
+                    Top& next = reached_[k][static_cast<std::size_t>(beyond - reached_[k].data())];
+                    next.toward = dir;
+                    next.gap = (D - e * i * (i - 1) / 2.0) / i + i * e;
+                    next.growth = e;
+                    next.skipped = i - 1;
+                    found = adopted = true;
+                }
+                if (adopted) return;
+            }
+            if (std::ranges::any_of(tried, [&](double t) { return std::fabs(drawn(t) - X) < last_gap / 2; })) return;
+            const double x = undrawn(X);
+            tried.push_back(x);
+            // A row that strides, or went on from a top it strode to, is carried on by the top it reaches.
+            const bool carried = m > 1 || c.toward != 0;
+            places.push_back({x, level, height, curvature,
+                              (m > 1 ? std::fabs(x - undrawn(X - dir * last_gap)) : std::fabs(x - c.x)) / 2,
+                              carried ? dir : 0, last_gap + e, e, m - 1, c.x});
+        };
         for (std::size_t j = 0; j + 2 < row.size(); ++j)
             for (const int dir : {1, -1}) {
                 // The three tops nearest the foretold one, the nearest last, and the next top beyond it.
                 const Top& a = row[dir > 0 ? j : j + 2];
                 const Top& b = row[j + 1];
                 const Top& c = row[dir > 0 ? j + 2 : j];
+                // A row that strides goes on by what its tops carry: the tops it strode to lie more than
+                // one top apart.
+                const auto next_one = [&](const Top& t) { return t.toward == 0 || (t.toward == dir && t.skipped == 0); };
+                if (!next_one(a) || !next_one(b) || !next_one(c)) continue;
                 const Top* beyond = dir > 0 ? (j + 3 < row.size() ? &row[j + 3] : nullptr) : (j > 0 ? &row[j - 1] : nullptr);
                 const double s1 = std::fabs(drawn(b.x) - drawn(a.x)), s2 = std::fabs(drawn(c.x) - drawn(b.x));
                 if (!(s2 <= kRowRatio * s1 && s1 <= kRowRatio * s2)) continue;
                 const double s3 = 2 * s2 - s1;
                 if (!(s3 * kRowRatio >= s2)) continue;
-                const double X = drawn(c.x) + dir * s3;
-                if (!(X > first && X < last)) continue;
-                if (beyond && std::fabs(drawn(beyond->x) - drawn(c.x)) < kRowRoom * s3) continue;
-                const double x = undrawn(X);
-                if (std::ranges::any_of(tried, [&](double t) { return std::fabs(drawn(t) - X) < s3 / 2; })) continue;
-                tried.push_back(x);
-                // The level, the height and the curvature run along the row as its places do.
+                // The level and the curvature run along the row as its places do. The height rises with the
+                // level only: run along the row as well, it carried the small differences of the values found,
+                // a little below their tops, up past the tops of a row all at T = 1.
                 const auto along = [&](double Top::*of) { return std::max(c.*of + (c.*of - b.*of) * s3 / s2, c.*of / 2); };
-                const double level = along(&Top::value), height = along(&Top::height);
                 const double curvature = c.curvature * std::clamp(c.curvature / b.curvature, 0.5, 2.0);
-                places.push_back({x, level, height, curvature, std::fabs(x - c.x) / 2});
+                const double level = along(&Top::value);
+                foretell(c, beyond, dir, s3, s2 - s1, level, std::max(c.height, level), curvature);
             }
+        // A top that carries its row goes on with it, at the height the row stands for.
+        for (std::size_t j = 0; j < row.size(); ++j) {
+            const Top& c = row[j];
+            if (c.toward == 0) continue;
+            const Top* beyond = c.toward > 0 ? (j + 1 < row.size() ? &row[j + 1] : nullptr) : (j > 0 ? &row[j - 1] : nullptr);
+            foretell(c, beyond, c.toward, c.gap, c.growth, c.height, c.height, c.curvature);
+        }
         for (const Place& p : places) {
             if (allowance == 0) break;
-            found = reach_foretold(axes, k, p.x, p.level, p.height, p.curvature, p.reach, allowance) || found;
+            if (!reach_foretold(axes, k, p.x, p.level, p.height, p.curvature, p.reach, p.toward != 0, allowance)) continue;
+            found = true;
+            // The top reached carries the row on.
+            std::vector<Top>& now = reached_[k];
+            auto near = std::ranges::min_element(now, {}, [&](const Top& t) { return std::fabs(t.x - p.x); });
+            if (p.toward != 0 && near != now.end() && std::fabs(near->x - p.x) <= p.reach && near->toward == 0) {
+                near->toward = p.toward;
+                // The gaps as the tops reached space them, not as they were foretold.
+                const int m = p.skipped + 1;
+                near->gap = (std::fabs(drawn(near->x) - drawn(p.from)) - p.growth * m * (m - 1) / 2.0) / m + m * p.growth;
+                near->growth = p.growth;
+                near->skipped = p.skipped;
+            }
         }
     }
 }
@@ -1453,6 +1569,8 @@ bool Sweep::between_row_tops(const AxisSpec& x, std::size_t k, double xa, double
     const std::vector<Top>& row = reached_[k];
     const auto h = static_cast<std::size_t>(std::ranges::lower_bound(row, xb, {}, &Top::x) - row.begin());
     if (h == 0 || h >= row.size() || row[h - 1].x > xa) return false;
+    // A row that strode from one to the other left the tops between them to the tops it reached.
+    if ((row[h].toward > 0 && row[h].skipped > 0) || (row[h - 1].toward < 0 && row[h - 1].skipped > 0)) return true;
     const auto X = [&](std::size_t j) { return axis_map(x, row[j].x); };
     const double gap = std::fabs(X(h) - X(h - 1));
     // The spacing each side's row foretells for the gap, as follow_rows foretells the next top: near the
