@@ -1481,7 +1481,7 @@ void Sweep::follow_rows(const PlotAxes& axes, std::size_t k, std::uint64_t& allo
         const auto foretell = [&](const Top& c, const Top* beyond, int dir, double g, double e, double level, double height,
                                   double curvature) {
             if (!(g > 0) || !(scale > 0)) return;
-            int m = std::clamp(static_cast<int>(kStrideUnits / (g * scale)), 1, kStrideMost);
+            int m = static_cast<int>(std::clamp(kStrideUnits / (g * scale), 1.0, double(kStrideMost)));
             // Its last gap still a gap, its stride no longer than kStrideUnits.
             while (m > 1 && (!(g + (m - 1) * e > 0) || (m * g + e * m * (m - 1) / 2.0) * scale > kStrideUnits)) --m;
             const double last_gap = g + (m - 1) * e, offset = m * g + e * m * (m - 1) / 2.0;
