@@ -138,8 +138,10 @@ constexpr double kTopSpotUnits = (kPlotRight - kPlotLeft) / 8;
 constexpr std::uint64_t kTopEvaluations = 600;
 constexpr std::uint64_t kRowEvaluations = 300;
 // And the sides and floors of the tops reached, kNeedleEvaluations more once the others are spent: the rows
-// spend them all, and their tops would be joined over the floors between them.
-constexpr std::uint64_t kNeedleEvaluations = 100;
+// spend them all, and their tops would be joined over the floors between them. A row of hundreds of tops
+// a unit or two apart needs a side or two for each: with a hundred, most of such a row was drawn as a line
+// along T = 1 over floors a hundredth as high.
+constexpr std::uint64_t kNeedleEvaluations = 400;
 // A segment the last sweep draws over more than 1/kWideShare of the plot was settled by checks at a scale
 // a narrowing of the range has since stretched several times: a row of narrow peaks over a floor can lie
 // inside it with its check and spot both on the floor, drawn as one straight line over most of the plot.
@@ -1432,8 +1434,8 @@ bool Sweep::reach_foretold(const PlotAxes& axes, std::size_t k, double x, double
         const double B = (ua / da - ub / db) / (da - db), A = ua / da - B * da;
         if (!(B > 0)) break;
         const double at = x0 - A / (2 * B), u_top = 1 / v0 - A * A / (4 * B);
-        // The highest value found within a unit of that top is the top, as a climb's is.
-        if (u_top > 0 && at_top(axes, k, v0, 1 / u_top)) {
+        // The highest value found within a unit of that top, and of the row's height, is the top.
+        if (u_top > 0 && at_top(axes, k, v0, 1 / u_top) && raised_distance(*axes.y, v0, height) <= kFollowUnits) {
             reached(k, {x0, v0, curvature, std::max(v0, height)});
             return true;
         }
