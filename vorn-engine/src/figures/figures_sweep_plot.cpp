@@ -1523,8 +1523,9 @@ void Sweep::follow_rows(const PlotAxes& axes, std::size_t k, std::uint64_t& allo
                 const Top& a = row[dir > 0 ? j : j + 2];
                 const Top& b = row[j + 1];
                 const Top& c = row[dir > 0 ? j + 2 : j];
-                // A row that strides goes on by what its tops carry: the tops it strode to lie more than
-                // one top apart.
+                // A row that strides goes on by what its tops carry: a top it strode to lies more than one
+                // top from the one before. Tops it reached one at a time, in the triple's direction, still
+                // make triples.
                 const auto next_one = [&](const Top& t) { return t.toward == 0 || (t.toward == dir && t.skipped == 0); };
                 if (!next_one(a) || !next_one(b) || !next_one(c)) continue;
                 const Top* beyond = dir > 0 ? (j + 3 < row.size() ? &row[j + 3] : nullptr) : (j > 0 ? &row[j - 1] : nullptr);
