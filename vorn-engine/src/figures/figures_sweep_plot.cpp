@@ -1130,6 +1130,11 @@ private:
     std::uint64_t lent_steps_ = 0;
 };
 
+// The length of m gaps of a row from one of length g on, each e longer than the one before.
+double stride_length(double g, double e, int m) { return m * g + e * m * (m - 1) / 2.0; }
+// The gap after m such gaps that span the length d: the one a row goes on with.
+double gap_after(double d, double e, int m) { return (d - e * m * (m - 1) / 2.0) / m + m * e; }
+
 // Work with a reserve of evaluations of its own: it takes from the shared ones first, and from the reserve
 // once those are spent.
 template <class Work>
@@ -1485,8 +1490,8 @@ void Sweep::follow_rows(const PlotAxes& axes, std::size_t k, std::uint64_t& allo
             if (!(g > 0) || !(scale > 0)) return;
             int m = static_cast<int>(std::clamp(kStrideUnits / (g * scale), 1.0, double(kStrideMost)));
             // Its last gap still a gap, its stride no longer than kStrideUnits.
-            while (m > 1 && (!(g + (m - 1) * e > 0) || (m * g + e * m * (m - 1) / 2.0) * scale > kStrideUnits)) --m;
-            const double last_gap = g + (m - 1) * e, offset = m * g + e * m * (m - 1) / 2.0;
+            while (m > 1 && (!(g + (m - 1) * e > 0) || stride_length(g, e, m) * scale > kStrideUnits)) --m;
+            const double last_gap = g + (m - 1) * e, offset = stride_length(g, e, m);
             if (!(last_gap > 0) || !(offset > 0)) return;
             const double X = drawn(c.x) + dir * offset;
             if (!(X > first && X < last)) return;
@@ -1495,18 +1500,16 @@ void Sweep::follow_rows(const PlotAxes& axes, std::size_t k, std::uint64_t& allo
                 // that lies where none of its tops does is no top of it.
                 if (!(m > 1 || c.toward != 0) || beyond->toward != 0) return;
                 const double D = std::fabs(drawn(beyond->x) - drawn(c.x));
-                bool adopted = false;
-                for (int i = 1; i <= m + 1 && !adopted; ++i) {
-                    const double at = i * g + e * i * (i - 1) / 2.0, before = g + (i - 1) * e;
-                    if (!(std::fabs(at - D) < before / 4)) continue;
+                for (int i = 1; i <= m + 1; ++i) {
+                    if (!(std::fabs(stride_length(g, e, i) - D) < (g + (i - 1) * e) / 4)) continue;
                     Top& next = reached_[k][static_cast<std::size_t>(beyond - reached_[k].data())];
                     next.toward = dir;
-                    next.gap = (D - e * i * (i - 1) / 2.0) / i + i * e;
+                    next.gap = gap_after(D, e, i);
                     next.growth = e;
                     next.skipped = i - 1;
-                    found = adopted = true;
+                    found = true;
+                    return;
                 }
-                if (adopted) return;
             }
             if (std::ranges::any_of(tried, [&](double t) { return std::fabs(drawn(t) - X) < last_gap / 2; })) return;
             const double x = undrawn(X);
@@ -1558,8 +1561,7 @@ void Sweep::follow_rows(const PlotAxes& axes, std::size_t k, std::uint64_t& allo
             if (p.toward != 0 && near != now.end() && std::fabs(near->x - p.x) <= p.reach && near->toward == 0) {
                 near->toward = p.toward;
                 // The gaps as the tops reached space them, not as they were foretold.
-                const int m = p.skipped + 1;
-                near->gap = (std::fabs(drawn(near->x) - drawn(p.from)) - p.growth * m * (m - 1) / 2.0) / m + m * p.growth;
+                near->gap = gap_after(std::fabs(drawn(near->x) - drawn(p.from)), p.growth, p.skipped + 1);
                 near->growth = p.growth;
                 near->skipped = p.skipped;
             }
