@@ -815,6 +815,24 @@ TEST(SweepCurves, ARowCloserThanThePixelStridesOverItsTops) {
     }
 }
 
+// An alpha particle at the top of a barrier 0.78628 nm wide: 425 resonances lie inside the sweep over V0,
+// spaced from 2.4 units at its far end to a few thousandths of one near the particle's energy. The climbs
+// reached tops one to four resonances apart and no three of them spaced as a row, so no row was followed:
+// every resonance from n = 116 on was left on the floor save 4. A gap holding a whole number of the gap
+// beside it is looked in for the tops passed over, and the rows they make run from n = 85 to n = 271.
+TEST(SweepCurves, TopsAWholeNumberOfGapsApartStartARow) {
+    constexpr double kEv = 1.602176634e-19;
+    const std::string request = barrier_request(663.507, 663.507, 0.78628, 6.6447e-27);
+    const BarrierCurves drawn = barrier_curves(quantum_physics::model_registry(), request.c_str(), 663.507 * kEv,
+                                               663.507 * kEv, 0.78628e-9, 6.6447e-27);
+    EXPECT_GE(drawn.resonances, 425u) << request;
+    for (const std::string& fault : drawn.unreached) {
+        long n = 0;
+        ASSERT_EQ(std::sscanf(fault.c_str(), "the resonance n = %ld", &n), 1) << fault;
+        EXPECT_FALSE(n >= 85 && n <= 271) << fault;
+    }
+}
+
 // Particles of 10^8 to 10^11 proton masses at the top of a barrier: T over E runs from its floor to its
 // tops between neighbouring doubles. The sweep over E was once cut to 19 doubles around the user's value,
 // drawn under one tick label with a curve that broke at every other sample and missed the user's answer,

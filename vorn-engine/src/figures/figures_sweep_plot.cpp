@@ -504,8 +504,10 @@ private:
     // below the real one and agree with the value found there: a peak is climbed again at every pass, but
     // for one at the curve's largest value.
     void climb_peak(const PlotAxes& axes, std::size_t k, std::size_t i, std::uint64_t& allowance);
-    // The tops of series k that its rows foretell reached (see kRowRatio), while the allowance lasts.
-    void follow_rows(const PlotAxes& axes, std::size_t k, std::uint64_t& allowance);
+    // The tops of series k that its rows foretell reached (see kRowRatio), while the allowance lasts. With
+    // `in_gaps`, once the climbs are done, tops that make no row look in the gaps between them for the tops
+    // the climbs passed over.
+    void follow_rows(const PlotAxes& axes, std::size_t k, std::uint64_t& allowance, bool in_gaps = false);
     // The top foretold at x, at the value `level` and, on the plot's axis, the height `height`, where the
     // reciprocals turn by about `curvature`, looked for within `reach` of x. Whether it was reached. A row
     // that strides (`striding`) places it again from the values found about it before it climbs.
@@ -1194,6 +1196,7 @@ void Sweep::follow_tops(const PlotAxes& settled_axes, std::uint64_t allowance) {
                 if (reached_[k].size() <= size) continue;
                 drawing_on(allowance, rows, [&] { follow_rows(axes, k, allowance); });
             }
+            if (!reached_[k].empty()) drawing_on(allowance, rows, [&] { follow_rows(axes, k, allowance, true); });
         }
     };
     bool climbed = false;
@@ -1459,7 +1462,7 @@ bool Sweep::reach_foretold(const PlotAxes& axes, std::size_t k, double x, double
     return reached_[k].size() > size;
 }
 
-void Sweep::follow_rows(const PlotAxes& axes, std::size_t k, std::uint64_t& allowance) {
+void Sweep::follow_rows(const PlotAxes& axes, std::size_t k, std::uint64_t& allowance, bool in_gaps) {
     // The x axis as drawn: a row runs smoothly there.
     const bool log = axes.x.log;
     const auto drawn = [&](double x) { return log ? std::log(x) : x; };
@@ -1468,6 +1471,8 @@ void Sweep::follow_rows(const PlotAxes& axes, std::size_t k, std::uint64_t& allo
     const double scale = std::fabs(axis_map(axes.x, reach_.second) - axis_map(axes.x, reach_.first)) /
                          std::fabs(drawn(reach_.second) - drawn(reach_.first));
     std::vector<double> tried;  // places foretold that were looked at
+    // Places looked at in gaps, apart: a row that comes to one still looks for its top there.
+    std::vector<double> tried_in_gaps;
     for (bool found = true; found && allowance > 0;) {
         found = false;
         struct Place {
@@ -1520,6 +1525,8 @@ void Sweep::follow_rows(const PlotAxes& axes, std::size_t k, std::uint64_t& allo
                               (m > 1 ? std::fabs(x - undrawn(X - dir * last_gap)) : std::fabs(x - c.x)) / 2,
                               carried ? dir : 0, last_gap + e, e, m - 1, c.x});
         };
+        std::vector<Place> gap_places;
+        bool row_of_tops = false;
         for (std::size_t j = 0; j + 2 < row.size(); ++j)
             for (const int dir : {1, -1}) {
                 // The three tops nearest the foretold one, the nearest last, and the next top beyond it.
@@ -1533,7 +1540,18 @@ void Sweep::follow_rows(const PlotAxes& axes, std::size_t k, std::uint64_t& allo
                 if (!next_one(a) || !next_one(b) || !next_one(c)) continue;
                 const Top* beyond = dir > 0 ? (j + 3 < row.size() ? &row[j + 3] : nullptr) : (j > 0 ? &row[j - 1] : nullptr);
                 const double s1 = std::fabs(drawn(b.x) - drawn(a.x)), s2 = std::fabs(drawn(c.x) - drawn(b.x));
+                // A gap that holds a whole number of the gap before it, two or more, holds as many tops less
+                // one that the climbs passed over: the first of them is looked for a gap on. Between the tops
+                // of a row that strides the gaps are such multiples on purpose, so only tops no row carries.
+                if (const double whole = std::round(s2 / s1);
+                    a.toward == 0 && b.toward == 0 && c.toward == 0 && whole >= 2 && whole <= kStrideMost &&
+                    std::fabs(s2 - whole * s1) < s1 / 4) {
+                    const double x = undrawn(drawn(b.x) + dir * s1);
+                    gap_places.push_back({x, b.value, b.height, b.curvature, std::fabs(x - b.x) / 2, 0, 0, 0, 0, b.x});
+                    continue;
+                }
                 if (!(s2 <= kRowRatio * s1 && s1 <= kRowRatio * s2)) continue;
+                row_of_tops = true;
                 const double s3 = 2 * s2 - s1;
                 if (!(s3 * kRowRatio >= s2)) continue;
                 // The level and the curvature run along the row as its places do. The height rises with the
@@ -1550,7 +1568,17 @@ void Sweep::follow_rows(const PlotAxes& axes, std::size_t k, std::uint64_t& allo
             if (c.toward == 0) continue;
             const Top* beyond = c.toward > 0 ? (j + 1 < row.size() ? &row[j + 1] : nullptr) : (j > 0 ? &row[j - 1] : nullptr);
             foretell(c, beyond, c.toward, c.gap, c.growth, c.height, c.height, c.curvature);
+            row_of_tops = true;
         }
+        // Only where the tops make no row: a row's own places find its tops on its level.
+        if (in_gaps && !row_of_tops)
+            for (const Place& p : gap_places) {
+                const double X = drawn(p.x), half = std::fabs(X - drawn(p.from)) / 2;
+                if (!(X > first && X < last) || std::ranges::any_of(tried_in_gaps, [&](double t) { return std::fabs(drawn(t) - X) < half; }))
+                    continue;
+                tried_in_gaps.push_back(p.x);
+                places.push_back(p);
+            }
         for (const Place& p : places) {
             if (allowance == 0) break;
             if (!reach_foretold(axes, k, p.x, p.level, p.height, p.curvature, p.reach, p.toward != 0, allowance)) continue;
