@@ -833,6 +833,24 @@ TEST(SweepCurves, TopsAWholeNumberOfGapsApartStartARow) {
     }
 }
 
+// An alpha particle 5.6 meV under a barrier 4.5952 nm wide: over E, the resonances from n = 56 on lie 1.4
+// units apart and more. The row the climbs started there reached every other one: n = 57, 59, 61 and 63
+// were drawn, and the floor between each two of them was taken to lie where a sample a seventh of a
+// resonance off the middle showed it, under the resonance there. The middle between two tops is computed,
+// and every resonance of that row is reached.
+TEST(SweepCurves, ARowOnEveryOtherTopHasTheTopsBetweenComputed) {
+    constexpr double kEv = 1.602176634e-19;
+    const std::string request = barrier_request(39.1843, 39.1899, 4.5952, 6.6447e-27);
+    const BarrierCurves drawn = barrier_curves(quantum_physics::model_registry(), request.c_str(), 39.1843 * kEv,
+                                               39.1899 * kEv, 4.5952e-9, 6.6447e-27);
+    EXPECT_GE(drawn.resonances, 176u) << request;
+    for (const std::string& fault : drawn.unreached) {
+        long n = 0;
+        ASSERT_EQ(std::sscanf(fault.c_str(), "the resonance n = %ld", &n), 1) << fault;
+        EXPECT_GE(n, 70) << fault;
+    }
+}
+
 // Particles of 10^8 to 10^11 proton masses at the top of a barrier: T over E runs from its floor to its
 // tops between neighbouring doubles. The sweep over E was once cut to 19 doubles around the user's value,
 // drawn under one tick label with a curve that broke at every other sample and missed the user's answer,

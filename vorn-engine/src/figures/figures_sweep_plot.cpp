@@ -178,11 +178,9 @@ constexpr int kPeakSteps = 6;
 // checks look for one there.
 constexpr double kRowRatio = 1.75;
 constexpr double kRowRoom = 1.3;
-// Tops drawn farther apart than kFloorUnits have the floor between them computed, unless a sample lies
-// within 1 / kFloorShare of the way from one to the other of its middle and the curve drawn there stands
-// within kTopNearUnits of it.
+// Tops drawn farther apart than kFloorUnits have the middle between them computed: their floor, or the
+// top a row that settled on every other one passed over, which a sample a little off the middle misses.
 constexpr double kFloorUnits = 2;
-constexpr double kFloorShare = 8;
 // A row whose tops lie closer than the pixel draws them as well from a top every kStrideUnits or less as
 // from all of them, at a fraction of the evaluations: a row of hundreds of resonances a tenth of a unit
 // apart spent them all on its first tens. Such a row strides over the tops between, at most kStrideMost
@@ -1334,13 +1332,12 @@ void Sweep::draw_needles(const PlotAxes& axes, std::uint64_t& allowance) {
     tops.swap(needles_);
     // The floors first: where the evaluations run out, a floor missed draws a line units off the function
     // over the whole gap, a side missed only a flank less steep within the pixel. Neither changes whether
-    // the other is computed: a side lies half a unit from its top, a floor's middle quarter farther.
+    // the other is computed: a side lies half a unit from its top, a floor's middle farther.
     for (const auto& [k, top] : tops) {
         if (allowance == 0) break;
         // Between two tops the curve dips to a floor, which segments from the tops' flanks, or from top to
-        // top, draw over where no sample shows it. Its middle is computed, unless one of the samples either
-        // side of it lies in the middle quarter of the way and the curve drawn at the middle stands within
-        // kTopNearUnits of the lower of them.
+        // top, draw over where no sample shows it; or, between every other top of a row, it rises to the top
+        // between them. Its middle is computed.
         const double X = axis_map(axes.x, top.x);
         const std::vector<Top>& row = reached_[k];
         const auto t = static_cast<std::size_t>(std::ranges::lower_bound(row, top.x, {}, &Top::x) - row.begin());
@@ -1349,18 +1346,7 @@ void Sweep::draw_needles(const PlotAxes& axes, std::uint64_t& allowance) {
             if (other >= row.size() || allowance == 0) continue;
             const double B = axis_map(axes.x, row[other].x), gap = std::fabs(B - X), mid = (B + X) / 2;
             if (gap <= kFloorUnits) continue;
-            const double x = axis_unmap(axes.x, mid);
-            const auto j = static_cast<std::size_t>(std::ranges::upper_bound(samples, x, {}, &SweepSample::x) - samples.begin());
-            if (j == 0 || j >= samples.size()) continue;
-            const SweepSample &l = samples[j - 1], &r = samples[j];
-            const double Xl = axis_map(axes.x, l.x), Xr = axis_map(axes.x, r.x);
-            if (std::min(mid - Xl, Xr - mid) < gap / kFloorShare && l.values[k] && r.values[k]) {
-                // The segment's height at the middle over its lower end: its rise, the share of the way there.
-                const double vl = *l.values[k], vr = *r.values[k];
-                const double share = (vl <= vr ? mid - Xl : Xr - mid) / (Xr - Xl);
-                if (raised_distance(*axes.y, vl, vr) * share <= kTopNearUnits) continue;
-            }
-            sample_inside(k, x, allowance);
+            sample_inside(k, axis_unmap(axes.x, mid), allowance);
         }
     }
     for (const auto& [k, top] : tops) {
