@@ -240,17 +240,22 @@ TEST(Window, BarrierTransmissionShowsItsAnswerAndFiguresAndRedrawsThemForTheLigh
                                     "V0 = 3.204353268e-19 J, a = 5e-10 m, m = 9.1093837139e-31 kg.";
     }
     // The wheel turns over the page: frames take its clicks in, however late they arrive, until the page
-    // rests at its foot; then the pointer leaves for the side panel.
+    // rests at its foot; then the pointer leaves for the side panel. Clicks that come with the pointer's
+    // move can be lost: a page that rests short of its foot has the wheel turned again, as a user would.
     const std::string last_slug = "figure:" + page.figures.back().figure.slug;
-    ASSERT_TRUE(run("xdotool mousemove --sync" + window_arg(id) + " 800 600 click --repeat 40 --delay 5 5"));
-    float bottom = std::numeric_limits<float>::infinity(), previous = 0.0f;
-    for (int i = 0; i < 500 && (bottom > 860.0f || bottom != previous); ++i) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        previous = bottom;
-        probe.clear();
-        window->frame();
-        const zemrak::ProbeItem* last = probe.find(last_slug);
-        bottom = last ? last->max.y : std::numeric_limits<float>::infinity();
+    float bottom = std::numeric_limits<float>::infinity();
+    for (int turn = 0; turn < 3 && bottom > 860.0f; ++turn) {
+        ASSERT_TRUE(run("xdotool mousemove --sync" + window_arg(id) + " 800 600 click --repeat 40 --delay 5 5"));
+        float previous = 0.0f;
+        for (int i = 0, resting = 0; i < 500 && resting < 50 && (bottom > 860.0f || bottom != previous); ++i) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+            previous = bottom;
+            probe.clear();
+            window->frame();
+            const zemrak::ProbeItem* last = probe.find(last_slug);
+            bottom = last ? last->max.y : std::numeric_limits<float>::infinity();
+            resting = bottom == previous ? resting + 1 : 0;
+        }
     }
     ASSERT_TRUE(run("xdotool mousemove --sync" + window_arg(id) + " 150 600"));
     for (int i = 0; i < 6; ++i) {
