@@ -818,8 +818,10 @@ TEST(SweepCurves, ARowCloserThanThePixelStridesOverItsTops) {
 // An alpha particle at the top of a barrier 0.78628 nm wide: 425 resonances lie inside the sweep over V0,
 // spaced from 2.4 units at its far end to a few thousandths of one near the particle's energy. The climbs
 // reached tops one to four resonances apart and no three of them spaced as a row, so no row was followed:
-// every resonance from n = 116 on was left on the floor save 4. A gap holding a whole number of the gap
-// beside it is looked in for the tops passed over, and the rows they make run from n = 85 to n = 271.
+// every resonance from n = 116 on was left on the floor save 6. A gap holding a whole number of the gap
+// beside it is looked in for the tops passed over, and the rows they make run from n = 85 on. Where the row
+// goes one top at a time, its last top foretells the next from its own gap, at one evaluation a top where
+// triples took three; it reaches n = 288 before the evaluations run out, not n = 271.
 TEST(SweepCurves, TopsAWholeNumberOfGapsApartStartARow) {
     constexpr double kEv = 1.602176634e-19;
     const std::string request = barrier_request(663.507, 663.507, 0.78628, 6.6447e-27);
@@ -829,7 +831,7 @@ TEST(SweepCurves, TopsAWholeNumberOfGapsApartStartARow) {
     for (const std::string& fault : drawn.unreached) {
         long n = 0;
         ASSERT_EQ(std::sscanf(fault.c_str(), "the resonance n = %ld", &n), 1) << fault;
-        EXPECT_FALSE(n >= 85 && n <= 271) << fault;
+        EXPECT_FALSE(n >= 85 && n <= 288) << fault;
     }
 }
 

@@ -1521,9 +1521,11 @@ void Sweep::follow_rows(const PlotAxes& axes, std::size_t k, std::uint64_t& allo
                 const Top& c = row[dir > 0 ? j + 2 : j];
                 // A row that strides goes on by what its tops carry: a top it strode to lies more than one
                 // top from the one before. Tops it reached one at a time, in the triple's direction, still
-                // make triples.
+                // make triples behind its last top. The last one carries the row on by itself: foretold from
+                // its gap, the next top is placed off by where it was found, where a triple's foretelling
+                // adds up where three were found, and took three evaluations a top where it took one.
                 const auto next_one = [&](const Top& t) { return t.toward == 0 || (t.toward == dir && t.skipped == 0); };
-                if (!next_one(a) || !next_one(b) || !next_one(c)) continue;
+                if (c.toward != 0 || !next_one(a) || !next_one(b)) continue;
                 const Top* beyond = dir > 0 ? (j + 3 < row.size() ? &row[j + 3] : nullptr) : (j > 0 ? &row[j - 1] : nullptr);
                 const double s1 = std::fabs(drawn(b.x) - drawn(a.x)), s2 = std::fabs(drawn(c.x) - drawn(b.x));
                 // A gap that holds a whole number of the gap before it, two or more, holds as many tops less
