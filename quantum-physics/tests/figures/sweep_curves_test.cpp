@@ -816,7 +816,7 @@ TEST(SweepCurves, ARowCloserThanThePixelStridesOverItsTops) {
 }
 
 // An alpha particle at the top of a barrier 0.78628 nm wide: 425 resonances lie inside the sweep over V0,
-// spaced from 2.4 units at its far end to a few thousandths of one near the particle's energy. The climbs
+// spaced from 1.9 units at its far end to a few thousandths of one near the particle's energy. The climbs
 // reached tops one to four resonances apart and no three of them spaced as a row, so no row was followed:
 // every resonance from n = 116 on was left on the floor save 6. A gap holding a whole number of the gap
 // beside it is looked in for the tops passed over, and the rows they make run from n = 85 on. Where the row
