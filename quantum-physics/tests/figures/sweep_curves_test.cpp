@@ -763,12 +763,26 @@ std::string barrier_request(double e_ev, double v0_ev, double a_nm, double m_kg)
     return request;
 }
 
+// That request and its curves, as barrier_curves checks them.
+std::pair<std::string, BarrierCurves> drawn_barrier(double e_ev, double v0_ev, double a_nm, double m_kg) {
+    constexpr double kEv = 1.602176634e-19;
+    std::string request = barrier_request(e_ev, v0_ev, a_nm, m_kg);
+    BarrierCurves drawn = barrier_curves(quantum_physics::model_registry(), request.c_str(), e_ev * kEv, v0_ev * kEv,
+                                         a_nm * 1e-9, m_kg);
+    return {std::move(request), std::move(drawn)};
+}
+
+// The n of a resonance unreached_resonances names; 0 where the fault names none (a cut axis).
+long resonance_order(const std::string& fault) {
+    long n = 0;
+    return std::sscanf(fault.c_str(), "the resonance n = %ld", &n) == 1 ? n : 0;
+}
+
 // Rows of resonances narrower than the pixel, whose tops are reached by foretelling each from the row and by
 // climbing the flanks the checks find. Every resonance inside a sweep over V0 or E is reached
 // (unreached_resonances). The curves are not held to their function here: between tops closer than the
 // pixel, random places lie 2 to 4 units from them, as they did before.
 TEST(SweepCurves, RowsOfTopsKeepTheHeightOfTheirResonances) {
-    constexpr double kEv = 1.602176634e-19;
     const struct {
         double e_ev, v0_ev, a_nm, m_kg;
         std::size_t resonances;  // at least this many inside the sweeps
@@ -786,9 +800,7 @@ TEST(SweepCurves, RowsOfTopsKeepTheHeightOfTheirResonances) {
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.why);
-        const std::string request = barrier_request(row.e_ev, row.v0_ev, row.a_nm, row.m_kg);
-        const BarrierCurves drawn = barrier_curves(quantum_physics::model_registry(), request.c_str(), row.e_ev * kEv,
-                                                   row.v0_ev * kEv, row.a_nm * 1e-9, row.m_kg);
+        const auto [request, drawn] = drawn_barrier(row.e_ev, row.v0_ev, row.a_nm, row.m_kg);
         for (const std::string& fault : drawn.unreached) ADD_FAILURE() << fault << "\n  of " << request;
         EXPECT_GE(drawn.resonances, row.resonances) << request;
     }
@@ -802,17 +814,11 @@ TEST(SweepCurves, RowsOfTopsKeepTheHeightOfTheirResonances) {
 // 7.85e-4 eV, with c = 9.43e-7 eV: n <= 40). Those are missed still, and one other, where a row settled on
 // every other top.
 TEST(SweepCurves, ARowCloserThanThePixelStridesOverItsTops) {
-    constexpr double kEv = 1.602176634e-19;
     constexpr std::size_t kPackedNearTheEnergy = 40;
-    const std::string request = barrier_request(32.836, 32.836, 14.737, 1.6726e-27);
-    const BarrierCurves drawn = barrier_curves(quantum_physics::model_registry(), request.c_str(), 32.836 * kEv,
-                                               32.836 * kEv, 14.737e-9, 1.6726e-27);
+    const auto [request, drawn] = drawn_barrier(32.836, 32.836, 14.737, 1.6726e-27);
     EXPECT_GE(drawn.resonances, 582u) << request;
     EXPECT_LE(drawn.unreached.size(), kPackedNearTheEnergy) << request;
-    for (const std::string& fault : drawn.unreached) {
-        long n = 0;
-        EXPECT_EQ(std::sscanf(fault.c_str(), "the resonance n = %ld", &n), 1) << fault;
-    }
+    for (const std::string& fault : drawn.unreached) EXPECT_GT(resonance_order(fault), 0) << fault;
 }
 
 // An alpha particle at the top of a barrier 0.78628 nm wide: 425 resonances lie inside the sweep over V0,
@@ -823,14 +829,11 @@ TEST(SweepCurves, ARowCloserThanThePixelStridesOverItsTops) {
 // goes one top at a time, its last top foretells the next from its own gap, at one evaluation a top where
 // triples took three; it reaches n = 288 before the evaluations run out, not n = 271.
 TEST(SweepCurves, TopsAWholeNumberOfGapsApartStartARow) {
-    constexpr double kEv = 1.602176634e-19;
-    const std::string request = barrier_request(663.507, 663.507, 0.78628, 6.6447e-27);
-    const BarrierCurves drawn = barrier_curves(quantum_physics::model_registry(), request.c_str(), 663.507 * kEv,
-                                               663.507 * kEv, 0.78628e-9, 6.6447e-27);
+    const auto [request, drawn] = drawn_barrier(663.507, 663.507, 0.78628, 6.6447e-27);
     EXPECT_GE(drawn.resonances, 425u) << request;
     for (const std::string& fault : drawn.unreached) {
-        long n = 0;
-        ASSERT_EQ(std::sscanf(fault.c_str(), "the resonance n = %ld", &n), 1) << fault;
+        const long n = resonance_order(fault);
+        ASSERT_GT(n, 0) << fault;
         EXPECT_FALSE(n >= 85 && n <= 288) << fault;
     }
 }
@@ -841,14 +844,11 @@ TEST(SweepCurves, TopsAWholeNumberOfGapsApartStartARow) {
 // resonance off the middle showed it, under the resonance there. The middle between two tops is computed,
 // and every resonance of that row is reached.
 TEST(SweepCurves, ARowOnEveryOtherTopHasTheTopsBetweenComputed) {
-    constexpr double kEv = 1.602176634e-19;
-    const std::string request = barrier_request(39.1843, 39.1899, 4.5952, 6.6447e-27);
-    const BarrierCurves drawn = barrier_curves(quantum_physics::model_registry(), request.c_str(), 39.1843 * kEv,
-                                               39.1899 * kEv, 4.5952e-9, 6.6447e-27);
+    const auto [request, drawn] = drawn_barrier(39.1843, 39.1899, 4.5952, 6.6447e-27);
     EXPECT_GE(drawn.resonances, 176u) << request;
     for (const std::string& fault : drawn.unreached) {
-        long n = 0;
-        ASSERT_EQ(std::sscanf(fault.c_str(), "the resonance n = %ld", &n), 1) << fault;
+        const long n = resonance_order(fault);
+        ASSERT_GT(n, 0) << fault;
         EXPECT_GE(n, 70) << fault;
     }
 }
@@ -888,7 +888,6 @@ TEST(SweepCurves, ARangeOfAFewDoublesIsLeftOut) {
 // off on a logarithmic axis and up to 203 on a linear one. Only the floors are held here: a few random
 // places of these curves elsewhere still lie 2 to 8 units from the function.
 TEST(SweepCurves, FloorsBetweenTopsFarApartAreDrawn) {
-    constexpr double kEv = 1.602176634e-19;
     const struct {
         double e_ev, v0_ev, a_nm;
         const char* why;
@@ -901,9 +900,7 @@ TEST(SweepCurves, FloorsBetweenTopsFarApartAreDrawn) {
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.why);
-        const std::string request = barrier_request(row.e_ev, row.v0_ev, row.a_nm, 1.6726e-27);
-        const BarrierCurves drawn = barrier_curves(quantum_physics::model_registry(), request.c_str(), row.e_ev * kEv,
-                                                   row.v0_ev * kEv, row.a_nm * 1e-9, 1.6726e-27);
+        const auto [request, drawn] = drawn_barrier(row.e_ev, row.v0_ev, row.a_nm, 1.6726e-27);
         for (const std::string& fault : drawn.floors) ADD_FAILURE() << fault << "\n  of " << request;
         EXPECT_GE(drawn.floors_checked, 10u) << request << ": floors far apart are checked";
     }

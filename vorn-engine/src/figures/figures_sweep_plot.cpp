@@ -1394,7 +1394,7 @@ bool Sweep::reach_foretold(const PlotAxes& axes, std::size_t k, double x, double
     const double first_value = value(*first);
     // The reciprocals about a top: u = 1 / level + curvature (x - top)^2. The top lies the distance their
     // excess tells from the value found, on the side of the higher neighbour.
-    const double u0 = 1 / value(*first), excess = u0 - 1 / level;
+    const double u0 = 1 / first_value, excess = u0 - 1 / level;
     double d = excess > 0 && curvature > 0 ? std::sqrt(excess / curvature) : reach / 2;
     d = std::min(d, reach / 2);
     const std::size_t f = *first;
@@ -1532,7 +1532,7 @@ void Sweep::follow_rows(const PlotAxes& axes, std::size_t k, std::uint64_t& allo
                 // one that the climbs passed over: the first of them is looked for a gap on. Between the tops
                 // of a row that strides the gaps are such multiples on purpose, so only tops no row carries.
                 if (const double whole = std::round(s2 / s1);
-                    a.toward == 0 && b.toward == 0 && c.toward == 0 && whole >= 2 && whole <= kStrideMost &&
+                    a.toward == 0 && b.toward == 0 && whole >= 2 && whole <= kStrideMost &&
                     std::fabs(s2 - whole * s1) < s1 / 4) {
                     const double x = undrawn(drawn(b.x) + dir * s1);
                     gap_places.push_back({x, b.value, b.height, b.curvature, std::fabs(x - b.x) / 2, 0, 0, 0, 0, b.x});
