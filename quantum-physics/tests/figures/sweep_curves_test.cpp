@@ -853,6 +853,30 @@ TEST(SweepCurves, ARowOnEveryOtherTopHasTheTopsBetweenComputed) {
     }
 }
 
+// Resonances narrower than the pixel are drawn as needles: their sides half a unit from the top are
+// computed where no sample shows the fall there. Both requests are drawn without a fault of any kind.
+TEST(SweepCurves, ATopIsDrawnAsNarrowAsItsResonance) {
+    const struct {
+        double e_ev, v0_ev, a_nm, m_kg;
+        const char* why;
+    } rows[] = {
+        // A climb left four samples within the pixel of a top, all near T = 1. The side was taken as shown
+        // by the nearest of them, and the flank was drawn from there to the floor's middle: two resonances
+        // drawn as triangles 10 to 18 units wide, and one floor 3 units off.
+        {600.815, 600.815, 1.8923, 1.6726e-27, "a proton at the top: tops with several samples on them"},
+        // A parabola through samples far on either side put its vertex on its middle sample and foretold the
+        // value found there, T = 0.958, as the top: the resonance at T = 1 was left 9 units low once the
+        // sides of that false top were computed.
+        {8.06608, 8.06608, 7.2958, 6.6447e-27, "an alpha particle at the top: a vertex on the middle sample"},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.why);
+        const auto [request, drawn] = drawn_barrier(row.e_ev, row.v0_ev, row.a_nm, row.m_kg);
+        EXPECT_GT(drawn.resonances, 0u) << request;
+        for (const std::string& fault : drawn.faults()) ADD_FAILURE() << fault << "\n  of " << request;
+    }
+}
+
 // Particles of 10^8 to 10^11 proton masses at the top of a barrier: T over E runs from its floor to its
 // tops between neighbouring doubles. The sweep over E was once cut to 19 doubles around the user's value,
 // drawn under one tick label with a curve that broke at every other sample and missed the user's answer,

@@ -140,7 +140,7 @@ constexpr std::uint64_t kRowEvaluations = 300;
 // And the sides and floors of the tops reached, kNeedleEvaluations more once the others are spent: the rows
 // spend them all, and their tops would be joined over the floors between them. A row of hundreds of tops
 // a unit or two apart needs a side or two for each: with a hundred, most of such a row was drawn as a line
-// along T = 1 over floors a hundredth as high.
+// along T = 1 over floors a hundredth as high. What they leave goes to the checks after the last pass.
 constexpr std::uint64_t kNeedleEvaluations = 400;
 // A segment the last sweep draws over more than 1/kWideShare of the plot was settled by checks at a scale
 // a narrowing of the range has since stretched several times: a row of narrow peaks over a floor can lie
@@ -376,7 +376,7 @@ private:
         bool lift = false;                  // the pen lifts over it: not drawn
         bool suspect = false;               // split from a segment that missed its check by far
         bool unresolved = false;            // below the pixel and still off its function
-        bool through = false;               // a gap held whole beside the user's value, drawn through
+        bool through = false;               // a gap held whole beside the user's value or a top, drawn through
         bool small = false;                 // lifted, drawn through or unresolved for being below the pixel
     };
     // Undrawn: no curve runs over the segment (or the pen lifts there); Unchecked: its check is not
@@ -518,6 +518,8 @@ private:
     // Whether the segment from xa to xb lies between two neighbouring tops of a row of series k with no room
     // for another between them.
     bool between_row_tops(const AxisSpec& x, std::size_t k, double xa, double xb) const;
+    // Whether segment i ends at a top reached.
+    bool beside_top(std::size_t i) const;
     // A sample placed at x between samples[j - 1] and samples[j], its segment split there.
     void insert_sample(std::size_t j, SweepSample sample);
     // How far the first series drawn over segment i rises, in document units inside the plot.
@@ -977,8 +979,9 @@ bool Sweep::refine_round(const PlotAxes& axes, std::uint64_t& allowance) {
         case Verdict::Holds:
             if (judged.narrow && s.held >= kJumpSplits) {
                 // A jump: the gap stayed whole below the pixel. Beside the user's value, whose answer
-                // lies within the rise, the curve is drawn through to it instead.
-                if (i + 1 == own_ || i == own_) s.through = true;
+                // lies within the rise, the curve is drawn through to it instead; and beside a top reached,
+                // whose flank rises that steeply near its top only.
+                if (i + 1 == own_ || i == own_ || beside_top(i)) s.through = true;
                 else s.lift = changed = true;
                 s.small = true;
                 advance();
@@ -1220,8 +1223,10 @@ void Sweep::follow_tops(const PlotAxes& settled_axes, std::uint64_t allowance) {
         if (allowance == 0 || (!refined && !climbed)) break;
     }
     // The segments the last climbs made are checked too, with what is left: a flank beside a top climbed
-    // is no nearer its function for the top.
-    for (int round = 0; climbed && round < kFollowRounds && refine_round(axes, allowance); ++round) continue;
+    // is no nearer its function for the top. What the sides left is theirs too: the checks spent their own
+    // first, and the flank from a side to the floor beyond it is drawn as a line the resonance lies far under.
+    allowance += needles;
+    for (int round = 0; round < kFollowRounds && refine_round(axes, allowance); ++round) continue;
     tops_.clear();
     reached_.clear();
     needles_.clear();
@@ -1312,7 +1317,12 @@ void Sweep::climb_peak(const PlotAxes& axes, std::size_t k, std::size_t i, std::
         } else {
             hi = at;
         }
-        if (u_top > 0 && at_top(axes, k, v, 1 / u_top)) {
+        // A vertex within a thousandth of the bracket from its middle sample, found above the top the
+        // parabola foretold, tells nothing: far samples alike on either side put the vertex midway between
+        // them, wherever the top lies, and the parabola through them is flatter than the top.
+        const bool above = std::fabs(x - x1) < (x2 - x0) * 1e-3 && u_top > 0 && v > 1 / u_top &&
+                           raised_distance(*axes.y, v, 1 / u_top) > kFollowUnits / 4;
+        if (u_top > 0 && !above && at_top(axes, k, v, 1 / u_top)) {
             // A top climbed again replaces what its peak had reached before: one top a peak.
             if (slope > 0) {
                 std::erase_if(reached_[k], [&](const Top& t) { return t.x > samples[lo].x && t.x < samples[hi].x; });
@@ -1360,8 +1370,15 @@ void Sweep::draw_needles(const PlotAxes& axes, std::uint64_t& allowance) {
             // The top's sample, found again for each side: the left one shifts it.
             const auto j = static_cast<std::size_t>(std::ranges::lower_bound(samples, top.x, {}, &SweepSample::x) - samples.begin());
             if (j == 0 || j + 1 >= samples.size() || samples[j].x != top.x) continue;
-            const std::size_t beside = side < 0 ? j - 1 : j + 1;
-            if (std::fabs(axis_map(axes.x, samples[beside].x) - X) > std::fabs(side) * kPixelUnits) sample_inside(k, x, allowance);
+            // The sample that shows the fall on that side: a climb leaves several within the pixel still on
+            // the top, and the flank is drawn from the last of them.
+            const auto off = [&](std::size_t i) { return std::fabs(axis_map(axes.x, samples[i].x) - X); };
+            std::size_t beside = j;
+            do {
+                beside = side < 0 ? beside - 1 : beside + 1;
+            } while (beside > 0 && beside + 1 < samples.size() && off(beside) <= std::fabs(side) * kPixelUnits &&
+                     samples[beside].values[k] && raised_distance(*axes.y, top.value, *samples[beside].values[k]) <= kTopNearUnits);
+            if (off(beside) > std::fabs(side) * kPixelUnits) sample_inside(k, x, allowance);
         }
     }
 }
@@ -1583,6 +1600,13 @@ void Sweep::follow_rows(const PlotAxes& axes, std::size_t k, std::uint64_t& allo
             }
         }
     }
+}
+
+bool Sweep::beside_top(std::size_t i) const {
+    for (const std::vector<Top>& row : reached_)
+        for (const double x : {samples[i].x, samples[i + 1].x})
+            if (std::ranges::binary_search(row, x, {}, &Top::x)) return true;
+    return false;
 }
 
 bool Sweep::between_row_tops(const AxisSpec& x, std::size_t k, double xa, double xb) const {
