@@ -827,14 +827,15 @@ TEST(SweepCurves, ARowCloserThanThePixelStridesOverItsTops) {
 // every resonance from n = 116 on was left on the floor save 6. A gap holding a whole number of the gap
 // beside it is looked in for the tops passed over, and the rows they make run from n = 85 on. Where the row
 // goes one top at a time, its last top foretells the next from its own gap, at one evaluation a top where
-// triples took three; it reaches n = 288 before the evaluations run out, not n = 271.
+// triples took three; it reached n = 288 before the rows' evaluations ran out, not n = 271, and with more
+// of them reaches the last, n = 425.
 TEST(SweepCurves, TopsAWholeNumberOfGapsApartStartARow) {
     const auto [request, drawn] = drawn_barrier(663.507, 663.507, 0.78628, 6.6447e-27);
     EXPECT_GE(drawn.resonances, 425u) << request;
     for (const std::string& fault : drawn.unreached) {
         const long n = resonance_order(fault);
         ASSERT_GT(n, 0) << fault;
-        EXPECT_FALSE(n >= 85 && n <= 288) << fault;
+        EXPECT_FALSE(n >= 85) << fault;
     }
 }
 

@@ -134,9 +134,11 @@ constexpr double kTopSpotUnits = (kPlotRight - kPlotLeft) / 8;
 // Six hundred reach the tops of rows of hundreds of resonances narrower than the pixel, which half of them
 // left a few to ten units low; more reach hardly any more. The rows of tops foretold (below) may take
 // kRowEvaluations more, once the others are spent: a row that ran out of them left the rest of its tops on
-// the floor, while checks that found nothing more would spend any number lent to them all.
+// the floor, while checks that found nothing more would spend any number lent to them all. Only a row spends
+// them: one of 340 resonances a unit or two apart, at two evaluations or so a top, ran out of 300 a third of
+// the way along it.
 constexpr std::uint64_t kTopEvaluations = 600;
-constexpr std::uint64_t kRowEvaluations = 300;
+constexpr std::uint64_t kRowEvaluations = 800;
 // And the sides and floors of the tops reached, kNeedleEvaluations more once the others are spent: the rows
 // spend them all, and their tops would be joined over the floors between them. A row of hundreds of tops
 // a unit or two apart needs a side or two for each: with a hundred, most of such a row was drawn as a line
