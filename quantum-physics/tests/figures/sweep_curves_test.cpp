@@ -14,6 +14,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <limits>
 #include <numbers>
 #include <random>
 
@@ -772,10 +773,14 @@ std::pair<std::string, BarrierCurves> drawn_barrier(double e_ev, double v0_ev, d
     return {std::move(request), std::move(drawn)};
 }
 
-// The n of a resonance unreached_resonances names; 0 where the fault names none (a cut axis).
-long resonance_order(const std::string& fault) {
-    long n = 0;
-    return std::sscanf(fault.c_str(), "the resonance n = %ld", &n) == 1 ? n : 0;
+// Every resonance missed (unreached_resonances) has its n within [least, most]: none is missed outside
+// it, and no fault names no resonance (a cut axis).
+void expect_missed_within(const BarrierCurves& drawn, long least, long most = std::numeric_limits<long>::max()) {
+    for (const std::string& fault : drawn.unreached) {
+        long n = 0;
+        std::sscanf(fault.c_str(), "the resonance n = %ld", &n);  // n stays 0 where none is named
+        EXPECT_TRUE(n >= least && n <= most) << fault;
+    }
 }
 
 // Rows of resonances narrower than the pixel, whose tops are reached by foretelling each from the row and by
@@ -818,7 +823,7 @@ TEST(SweepCurves, ARowCloserThanThePixelStridesOverItsTops) {
     const auto [request, drawn] = drawn_barrier(32.836, 32.836, 14.737, 1.6726e-27);
     EXPECT_GE(drawn.resonances, 582u) << request;
     EXPECT_LE(drawn.unreached.size(), kPackedNearTheEnergy) << request;
-    for (const std::string& fault : drawn.unreached) EXPECT_GT(resonance_order(fault), 0) << fault;
+    expect_missed_within(drawn, 1);
 }
 
 // An alpha particle at the top of a barrier 0.78628 nm wide: 425 resonances lie inside the sweep over V0,
@@ -832,11 +837,7 @@ TEST(SweepCurves, ARowCloserThanThePixelStridesOverItsTops) {
 TEST(SweepCurves, TopsAWholeNumberOfGapsApartStartARow) {
     const auto [request, drawn] = drawn_barrier(663.507, 663.507, 0.78628, 6.6447e-27);
     EXPECT_GE(drawn.resonances, 425u) << request;
-    for (const std::string& fault : drawn.unreached) {
-        const long n = resonance_order(fault);
-        ASSERT_GT(n, 0) << fault;
-        EXPECT_FALSE(n >= 85) << fault;
-    }
+    expect_missed_within(drawn, 1, 84);
 }
 
 // An alpha particle 5.6 meV under a barrier 4.5952 nm wide: over E, the resonances from n = 56 on lie 1.4
@@ -847,11 +848,7 @@ TEST(SweepCurves, TopsAWholeNumberOfGapsApartStartARow) {
 TEST(SweepCurves, ARowOnEveryOtherTopHasTheTopsBetweenComputed) {
     const auto [request, drawn] = drawn_barrier(39.1843, 39.1899, 4.5952, 6.6447e-27);
     EXPECT_GE(drawn.resonances, 176u) << request;
-    for (const std::string& fault : drawn.unreached) {
-        const long n = resonance_order(fault);
-        ASSERT_GT(n, 0) << fault;
-        EXPECT_GE(n, 70) << fault;
-    }
+    expect_missed_within(drawn, 70);
 }
 
 // Resonances narrower than the pixel are drawn as needles: their sides half a unit from the top are

@@ -520,8 +520,6 @@ private:
     // Whether the segment from xa to xb lies between two neighbouring tops of a row of series k with no room
     // for another between them.
     bool between_row_tops(const AxisSpec& x, std::size_t k, double xa, double xb) const;
-    // Whether segment i ends at a top reached.
-    bool beside_top(std::size_t i) const;
     // A sample placed at x between samples[j - 1] and samples[j], its segment split there.
     void insert_sample(std::size_t j, SweepSample sample);
     // How far the first series drawn over segment i rises, in document units inside the plot.
@@ -983,7 +981,7 @@ bool Sweep::refine_round(const PlotAxes& axes, std::uint64_t& allowance) {
                 // A jump: the gap stayed whole below the pixel. Beside the user's value, whose answer
                 // lies within the rise, the curve is drawn through to it instead; and beside a top reached,
                 // whose flank rises that steeply near its top only.
-                if (i + 1 == own_ || i == own_ || beside_top(i)) s.through = true;
+                if (i + 1 == own_ || i == own_ || samples[i].top || samples[i + 1].top) s.through = true;
                 else s.lift = changed = true;
                 s.small = true;
                 advance();
@@ -1322,9 +1320,9 @@ void Sweep::climb_peak(const PlotAxes& axes, std::size_t k, std::size_t i, std::
         // A vertex within a thousandth of the bracket from its middle sample, found above the top the
         // parabola foretold, tells nothing: far samples alike on either side put the vertex midway between
         // them, wherever the top lies, and the parabola through them is flatter than the top.
-        const bool above = std::fabs(x - x1) < (x2 - x0) * 1e-3 && u_top > 0 && v > 1 / u_top &&
-                           raised_distance(*axes.y, v, 1 / u_top) > kFollowUnits / 4;
-        if (u_top > 0 && !above && at_top(axes, k, v, 1 / u_top)) {
+        const bool on_middle = std::fabs(x - x1) < (x2 - x0) * 1e-3 && v > 1 / u_top &&
+                               raised_distance(*axes.y, v, 1 / u_top) > kFollowUnits / 4;
+        if (u_top > 0 && !on_middle && at_top(axes, k, v, 1 / u_top)) {
             // A top climbed again replaces what its peak had reached before: one top a peak.
             if (slope > 0) {
                 std::erase_if(reached_[k], [&](const Top& t) { return t.x > samples[lo].x && t.x < samples[hi].x; });
@@ -1602,13 +1600,6 @@ void Sweep::follow_rows(const PlotAxes& axes, std::size_t k, std::uint64_t& allo
             }
         }
     }
-}
-
-bool Sweep::beside_top(std::size_t i) const {
-    for (const std::vector<Top>& row : reached_)
-        for (const double x : {samples[i].x, samples[i + 1].x})
-            if (std::ranges::binary_search(row, x, {}, &Top::x)) return true;
-    return false;
 }
 
 bool Sweep::between_row_tops(const AxisSpec& x, std::size_t k, double xa, double xb) const {
