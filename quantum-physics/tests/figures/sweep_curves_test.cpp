@@ -814,16 +814,17 @@ TEST(SweepCurves, RowsOfTopsKeepTheHeightOfTheirResonances) {
 // A proton at the top of a barrier 14.737 nm wide: 582 resonances lie inside the sweep over V0, spaced from
 // 1.4 units at its far end down to hundredths of a unit near the particle's energy. Reaching every top in
 // turn, the row ran out of evaluations and left 246 on the floor, the 122 nearest the energy and those past
-// n = 425. A row that strides over tops closer than the pixel reaches nearly all: no more are missed than the
-// last two units before the energy hold, where each unit holds tens of them (n^2 c within 2 units of
-// 7.85e-4 eV, with c = 9.43e-7 eV: n <= 40). Those are missed still, and one other, where a row settled on
-// every other top.
+// n = 425. A row that strides over tops closer than the pixel reached all but those in the last two units
+// before the energy, where each unit holds tens of them (n^2 c within 2 units of 7.85e-4 eV, with
+// c = 9.43e-7 eV: n <= 40). There the row strides over every other top, eight at a time, and the growth of
+// its gaps, carried from its first tops far up the row, was a little off: the stride from
+// n = 36 foretold its top at n = 19.6, and n = 1 to 21 were left on the floor. Each stride measures the
+// growth again, and every resonance is reached.
 TEST(SweepCurves, ARowCloserThanThePixelStridesOverItsTops) {
-    constexpr std::size_t kPackedNearTheEnergy = 40;
     const auto [request, drawn] = drawn_barrier(32.836, 32.836, 14.737, 1.6726e-27);
     EXPECT_GE(drawn.resonances, 582u) << request;
-    EXPECT_LE(drawn.unreached.size(), kPackedNearTheEnergy) << request;
-    expect_missed_within(drawn, 1);
+    for (const std::string& fault : drawn.unreached) ADD_FAILURE() << fault << "\n  of " << request;
+    for (const std::string& fault : drawn.floors) ADD_FAILURE() << fault << "\n  of " << request;
 }
 
 // An alpha particle at the top of a barrier 0.78628 nm wide: 425 resonances lie inside the sweep over V0,
@@ -844,11 +845,17 @@ TEST(SweepCurves, TopsAWholeNumberOfGapsApartStartARow) {
 // units apart and more. The row the climbs started there reached every other one: n = 57, 59, 61 and 63
 // were drawn, and the floor between each two of them was taken to lie where a sample a seventh of a
 // resonance off the middle showed it, under the resonance there. The middle between two tops is computed,
-// and every resonance of that row is reached.
+// and every resonance of that row is reached. Further on the tops lie two to four units apart over floors
+// 3 to 5 units under them, and rows the climbs started over tops not all neighbours foretold places a tenth
+// of a gap off: the step beside such a place found less, the two values put the top short of it, and the
+// climb from there, between samples on floors far either side, ran out of steps. 65 resonances were left
+// on their floors. A step that finds less turns to the other side, and the three values found place the
+// top again.
 TEST(SweepCurves, ARowOnEveryOtherTopHasTheTopsBetweenComputed) {
     const auto [request, drawn] = drawn_barrier(39.1843, 39.1899, 4.5952, 6.6447e-27);
     EXPECT_GE(drawn.resonances, 176u) << request;
-    expect_missed_within(drawn, 70);
+    for (const std::string& fault : drawn.unreached) ADD_FAILURE() << fault << "\n  of " << request;
+    for (const std::string& fault : drawn.floors) ADD_FAILURE() << fault << "\n  of " << request;
 }
 
 // Resonances narrower than the pixel are drawn as needles: their sides half a unit from the top are

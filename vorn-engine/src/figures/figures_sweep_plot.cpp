@@ -509,10 +509,9 @@ private:
     // the climbs passed over.
     void follow_rows(const PlotAxes& axes, std::size_t k, std::uint64_t& allowance, bool in_gaps = false);
     // The top foretold at x, at the value `level` and, on the plot's axis, the height `height`, where the
-    // reciprocals turn by about `curvature`, looked for within `reach` of x. Whether it was reached. A row
-    // that strides (`striding`) places it again from the values found about it before it climbs.
+    // reciprocals turn by about `curvature`, looked for within `reach` of x. Whether it was reached.
     bool reach_foretold(const PlotAxes& axes, std::size_t k, double x, double level, double height, double curvature,
-                        double reach, bool striding, std::uint64_t& allowance);
+                        double reach, std::uint64_t& allowance);
     // The function at x of series k made a sample: its index, nothing where it was not computed or has no
     // positive value there.
     std::optional<std::size_t> sample_inside(std::size_t k, double x, std::uint64_t& allowance);
@@ -1398,7 +1397,7 @@ std::optional<std::size_t> Sweep::sample_inside(std::size_t k, double x, std::ui
 }
 
 bool Sweep::reach_foretold(const PlotAxes& axes, std::size_t k, double x, double level, double height,
-                           double curvature, double reach, bool striding, std::uint64_t& allowance) {
+                           double curvature, double reach, std::uint64_t& allowance) {
     const auto value = [&](std::size_t j) { return *samples[j].values[k]; };
     const auto at_level = [&](std::size_t j) {
         if (!at_top(axes, k, value(j), level) || raised_distance(*axes.y, value(j), height) > kFollowUnits) return false;
@@ -1421,20 +1420,29 @@ bool Sweep::reach_foretold(const PlotAxes& axes, std::size_t k, double x, double
     if (!second) return false;
     if (at_level(*second)) return true;
     const double second_value = value(*second);
-    // Two values and the curvature place the top.
-    const std::size_t near = *second <= *first ? *first + 1 : *first;
-    const double x1 = samples[near].x, x2 = samples[*second].x, u1 = 1 / value(near), u2 = 1 / value(*second);
-    const double top = (x1 + x2) / 2 - (u1 - u2) / (2 * curvature * (x1 - x2));
+    // A second value lower than the first: the step went away from the top, which lies as far on the other
+    // side, where the curvature puts the first. The two values would place it only where both lie on its
+    // flanks: the second may lie beyond them, on the floor, far above the parabola there.
+    std::optional<double> third_x;
+    if (second_value < first_value) {
+        third_x = x - step;
+    } else {
+        // Else the two values and the curvature place the top.
+        const std::size_t near = *second <= *first ? *first + 1 : *first;
+        const double x1 = samples[near].x, x2 = samples[*second].x, u1 = 1 / value(near), u2 = 1 / value(*second);
+        const double top = (x1 + x2) / 2 - (u1 - u2) / (2 * curvature * (x1 - x2));
+        if (curvature > 0 && std::isfinite(top) && std::fabs(top - x) < reach) third_x = top;
+    }
     std::optional<std::size_t> third;
-    if (curvature > 0 && std::isfinite(top) && std::fabs(top - x) < reach) {
-        third = sample_inside(k, top, allowance);
+    if (third_x) {
+        third = sample_inside(k, *third_x, allowance);
         if (third && at_level(*third)) return true;
     }
-    // Else, in a row that strides, the parabola through the reciprocals of the three highest values found
-    // places it again, a few steps: all three lie about the one top, where the samples beside them lie on
-    // others.
+    // Else the parabola through the reciprocals of the three highest values found places it again, a few
+    // steps: all three lie about the one top, where the samples beside them may lie on the floor far off,
+    // or on other tops of a row that strides or whose tops lie a unit or two apart.
     std::vector<std::pair<double, double>> found;
-    if (striding && third) found = {{x, first_value}, {x + step, second_value}, {samples[*third].x, value(*third)}};
+    if (third) found = {{x, first_value}, {x + step, second_value}, {samples[*third].x, value(*third)}};
     for (int round = 0; !found.empty() && round <= kPeakSteps / 2; ++round) {
         std::ranges::sort(found, std::ranges::greater{}, &std::pair<double, double>::second);
         const auto [x0, v0] = found[0];
@@ -1586,16 +1594,31 @@ void Sweep::follow_rows(const PlotAxes& axes, std::size_t k, std::uint64_t& allo
             }
         for (const Place& p : places) {
             if (allowance == 0) break;
-            if (!reach_foretold(axes, k, p.x, p.level, p.height, p.curvature, p.reach, p.toward != 0, allowance)) continue;
+            if (!reach_foretold(axes, k, p.x, p.level, p.height, p.curvature, p.reach, allowance)) continue;
             found = true;
             // The top reached carries the row on.
             std::vector<Top>& now = reached_[k];
             auto near = std::ranges::min_element(now, {}, [&](const Top& t) { return std::fabs(t.x - p.x); });
             if (p.toward != 0 && near != now.end() && std::fabs(near->x - p.x) <= p.reach && near->toward == 0) {
                 near->toward = p.toward;
-                // The gaps as the tops reached space them, not as they were foretold.
-                near->gap = gap_after(std::fabs(drawn(near->x) - drawn(p.from)), p.growth, p.skipped + 1);
-                near->growth = p.growth;
+                // The gaps as the tops reached space them, not as they were foretold. After a stride from a
+                // top a stride reached, the two strides measure the growth too: a growth a little off, carried
+                // from the first tops of the row, puts each stride's top off by its square, and one of eight
+                // tops foretold a fifth of a gap off was not reached. Not a step of one top: the growth would
+                // take up all of the little error of each top's place, and the row's places would swing about
+                // it.
+                const int m = p.skipped + 1;
+                const double length = std::fabs(drawn(near->x) - drawn(p.from));
+                double growth = p.growth;
+                const auto from = std::ranges::lower_bound(now, p.from, {}, &Top::x);
+                if (m > 1 && from != now.end() && from->x == p.from && from->toward == p.toward) {
+                    // The stride's length grows with the growth by m (m0 + m) / 2: through the gap after the
+                    // top it starts from, which the stride of m0 before it measured, and along its own gaps.
+                    const int m0 = from->skipped + 1;
+                    growth += (length - stride_length(from->gap, growth, m)) / (m * (m0 + m) / 2.0);
+                }
+                near->gap = gap_after(length, growth, m);
+                near->growth = growth;
                 near->skipped = p.skipped;
             }
         }
