@@ -14,7 +14,6 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
-#include <limits>
 #include <numbers>
 #include <random>
 
@@ -773,14 +772,11 @@ std::pair<std::string, BarrierCurves> drawn_barrier(double e_ev, double v0_ev, d
     return {std::move(request), std::move(drawn)};
 }
 
-// Every resonance missed (unreached_resonances) has its n within [least, most]: none is missed outside
-// it, and no fault names no resonance (a cut axis).
-void expect_missed_within(const BarrierCurves& drawn, long least, long most = std::numeric_limits<long>::max()) {
-    for (const std::string& fault : drawn.unreached) {
-        long n = 0;
-        std::sscanf(fault.c_str(), "the resonance n = %ld", &n);  // n stays 0 where none is named
-        EXPECT_TRUE(n >= least && n <= most) << fault;
-    }
+// Every resonance of the request's sweeps over V0 and E is reached (unreached_resonances), and every floor
+// between them (missed_floors).
+void expect_every_top_and_floor(const std::string& request, const BarrierCurves& drawn) {
+    for (const std::string& fault : drawn.unreached) ADD_FAILURE() << fault << "\n  of " << request;
+    for (const std::string& fault : drawn.floors) ADD_FAILURE() << fault << "\n  of " << request;
 }
 
 // Rows of resonances narrower than the pixel, whose tops are reached by foretelling each from the row and by
@@ -823,8 +819,7 @@ TEST(SweepCurves, RowsOfTopsKeepTheHeightOfTheirResonances) {
 TEST(SweepCurves, ARowCloserThanThePixelStridesOverItsTops) {
     const auto [request, drawn] = drawn_barrier(32.836, 32.836, 14.737, 1.6726e-27);
     EXPECT_GE(drawn.resonances, 582u) << request;
-    for (const std::string& fault : drawn.unreached) ADD_FAILURE() << fault << "\n  of " << request;
-    for (const std::string& fault : drawn.floors) ADD_FAILURE() << fault << "\n  of " << request;
+    expect_every_top_and_floor(request, drawn);
 }
 
 // An alpha particle at the top of a barrier 0.78628 nm wide: 425 resonances lie inside the sweep over V0,
@@ -834,11 +829,14 @@ TEST(SweepCurves, ARowCloserThanThePixelStridesOverItsTops) {
 // beside it is looked in for the tops passed over, and the rows they make run from n = 85 on. Where the row
 // goes one top at a time, its last top foretells the next from its own gap, at one evaluation a top where
 // triples took three; it reached n = 288 before the rows' evaluations ran out, not n = 271, and with more
-// of them reaches the last, n = 425.
+// of them reaches the last, n = 425. Toward the energy the row strides, and its height was that of a top
+// found at T = 0.989, two units low: at n = 87 the value found at T = 1, three times, was refused as lying
+// above the row, and the row stopped there, leaving n = 1-35 and 78-84 under T = 1. A value above the
+// row's height is its top all the more, and every resonance is reached.
 TEST(SweepCurves, TopsAWholeNumberOfGapsApartStartARow) {
     const auto [request, drawn] = drawn_barrier(663.507, 663.507, 0.78628, 6.6447e-27);
     EXPECT_GE(drawn.resonances, 425u) << request;
-    expect_missed_within(drawn, 1, 84);
+    expect_every_top_and_floor(request, drawn);
 }
 
 // An alpha particle 5.6 meV under a barrier 4.5952 nm wide: over E, the resonances from n = 56 on lie 1.4
@@ -854,8 +852,7 @@ TEST(SweepCurves, TopsAWholeNumberOfGapsApartStartARow) {
 TEST(SweepCurves, ARowOnEveryOtherTopHasTheTopsBetweenComputed) {
     const auto [request, drawn] = drawn_barrier(39.1843, 39.1899, 4.5952, 6.6447e-27);
     EXPECT_GE(drawn.resonances, 176u) << request;
-    for (const std::string& fault : drawn.unreached) ADD_FAILURE() << fault << "\n  of " << request;
-    for (const std::string& fault : drawn.floors) ADD_FAILURE() << fault << "\n  of " << request;
+    expect_every_top_and_floor(request, drawn);
 }
 
 // Resonances narrower than the pixel are drawn as needles: their sides half a unit from the top are

@@ -1453,8 +1453,12 @@ bool Sweep::reach_foretold(const PlotAxes& axes, std::size_t k, double x, double
         const double B = (ua / da - ub / db) / (da - db), A = ua / da - B * da;
         if (!(B > 0)) break;
         const double at = x0 - A / (2 * B), u_top = 1 / v0 - A * A / (4 * B);
-        // The highest value found within a unit of that top, and of the row's height, is the top.
-        if (u_top > 0 && at_top(axes, k, v0, 1 / u_top) && raised_distance(*axes.y, v0, height) <= kFollowUnits) {
+        // The highest value found within a unit of that top, and not more than a unit below the row's height,
+        // is the top. Above that height it is a top all the more: the row's tops may have been found a little
+        // low, a hundredth under T = 1 two units on a linear axis, and a top at T = 1 found three times over
+        // was refused, and the row stopped there.
+        if (u_top > 0 && at_top(axes, k, v0, 1 / u_top) &&
+            (v0 > height || raised_distance(*axes.y, v0, height) <= kFollowUnits)) {
             reached(k, {x0, v0, curvature, std::max(v0, height)});
             return true;
         }
