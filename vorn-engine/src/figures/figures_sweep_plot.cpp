@@ -173,9 +173,11 @@ constexpr int kPeakSteps = 6;
 // the values found, which may lie a little below their tops; on the plot's own axis the value must also lie
 // within kFollowUnits of the height the row's tops stand for, the highest level they were foretold at, so
 // that tops found a little low one after another do not lower the tops after them a little more each time,
-// down the flanks of a row of resonances all at T = 1. Otherwise the curvature
-// of the reciprocals at the tops before it places one more toward the higher neighbour, and the two values
-// place the top, before a climb from the highest of them. Between two tops of a row whose distance lies
+// down the flanks of a row of resonances all at T = 1. Otherwise the curvature of the reciprocals at the
+// tops before it places one more toward the higher neighbour; a third goes as far the other way where that
+// one found less, or where the two values place the top. The parabola through the three places it again, a
+// few steps, where a value at its own top is reached however far above the row's height it lies, before a
+// climb from the highest of them. Between two tops of a row whose distance lies
 // within kRowRoom of the spacing the row foretells there, on either side, there is no room for another: no
 // checks look for one there.
 constexpr double kRowRatio = 1.75;
@@ -187,7 +189,8 @@ constexpr double kFloorUnits = 2;
 // from all of them, at a fraction of the evaluations: a row of hundreds of resonances a tenth of a unit
 // apart spent them all on its first tens. Such a row strides over the tops between, at most kStrideMost
 // at a time (a stride reaches as far as its spacing and the spacing's change, both carried by the top it
-// starts from, foretell it exactly only for a few), and no checks look for tops between two it strode
+// starts from and measured again by each stride, foretell it exactly only for a few), and no checks look
+// for tops between two it strode
 // from one to the other. The top it foretells is placed again from the values found about it, where its
 // place was foretold a little off: its neighbours lie on other tops, and a climb bracketed by them fails.
 constexpr double kStrideUnits = 1.5;
