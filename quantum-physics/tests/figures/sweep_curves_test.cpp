@@ -855,6 +855,29 @@ TEST(SweepCurves, ARowOnEveryOtherTopHasTheTopsBetweenComputed) {
     expect_every_top_and_floor(request, drawn);
 }
 
+// A resonance in the segment at an end of a sweep: no climb starts from an end sample, and the segment's
+// check lay where the function's rise toward the end, straight on the logarithmic axis, agreed with it. From
+// an end standing above the sample beside it, the top is looked for inward with the curvature of the
+// nearest top reached.
+TEST(SweepCurves, ATopBesideAnEndIsLookedFor) {
+    const struct {
+        double e_ev, v0_ev, a_nm, m_kg;
+        const char* why;
+    } rows[] = {
+        // Over E the range ends 0.2 units past n = 3; its last segment ran from T = 2.4e-5 to T = 9.5e-4 at
+        // the end, and the function at its check, 1.4e-4, lay on it. n = 3 was drawn 11 units low.
+        {390.258, 390.349, 6.6534, 4.3001e-29, "n = 3 inside the last segment over E"},
+        // Over V0 the first segment held n = 3 and n = 2; n = 3 was drawn 44 units low.
+        {52.9005, 52.9024, 1.0293, 6.6447e-27, "n = 3 inside the first segment over V0"},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.why);
+        const auto [request, drawn] = drawn_barrier(row.e_ev, row.v0_ev, row.a_nm, row.m_kg);
+        EXPECT_GE(drawn.resonances, 3u) << request;
+        expect_every_top_and_floor(request, drawn);
+    }
+}
+
 // Resonances narrower than the pixel are drawn as needles: their sides half a unit from the top are
 // computed where no sample shows the fall there. Both requests are drawn without a fault of any kind.
 TEST(SweepCurves, ATopIsDrawnAsNarrowAsItsResonance) {

@@ -515,6 +515,14 @@ private:
     // reciprocals turn by about `curvature`, looked for within `reach` of x. Whether it was reached.
     bool reach_foretold(const PlotAxes& axes, std::size_t k, double x, double level, double height, double curvature,
                         double reach, std::uint64_t& allowance);
+    // The same from the sample f found there, looking first toward `toward` (0: toward its higher neighbour).
+    bool place_top(const PlotAxes& axes, std::size_t k, std::size_t f, double level, double height, double curvature,
+                   double reach, int toward, std::uint64_t& allowance);
+    // The top between the first (or `last`) sample of series k and the one beside it, where that end stands
+    // above its neighbour, on a flank that may belong to a top inside the range: no climb starts from an end,
+    // and a narrow top there can lie in one segment whose check agrees with it by chance (a rise of one and a
+    // half decades toward the end, straight on a logarithmic axis at the check). Whether it was looked for.
+    bool climb_end(const PlotAxes& axes, std::size_t k, bool last, std::uint64_t& allowance);
     // The function at x of series k made a sample: its index, nothing where it was not computed or has no
     // positive value there.
     std::optional<std::size_t> sample_inside(std::size_t k, double x, std::uint64_t& allowance);
@@ -1183,6 +1191,8 @@ void Sweep::follow_tops(const PlotAxes& settled_axes, std::uint64_t allowance) {
     reached_.assign(tops_.size(), {});
     needles_.clear();
     split_wide_ = budget_.last_sweep;
+    // Whether each end of each series was looked at for a top beside it: once, with the first top reached.
+    std::vector<std::array<bool, 2>> ends_looked(tops_.size(), {false, false});
     const auto climb = [&] {
         // From the right, each peak found by its place: the samples a climb adds shift those after it. A
         // top reached may complete a row: the tops it foretells are followed at once, before the climbs of
@@ -1198,6 +1208,12 @@ void Sweep::follow_tops(const PlotAxes& settled_axes, std::uint64_t allowance) {
                 climb_peak(axes, k, i, allowance);
                 if (reached_[k].size() <= size) continue;
                 drawing_on(allowance, rows, [&] { follow_rows(axes, k, allowance); });
+            }
+            for (const bool last : {false, true}) {
+                if (allowance == 0 || ends_looked[k][last]) continue;
+                const std::size_t size = reached_[k].size();
+                ends_looked[k][last] = climb_end(axes, k, last, allowance);
+                if (reached_[k].size() > size) drawing_on(allowance, rows, [&] { follow_rows(axes, k, allowance); });
             }
             if (!reached_[k].empty()) drawing_on(allowance, rows, [&] { follow_rows(axes, k, allowance, true); });
         }
@@ -1335,6 +1351,23 @@ void Sweep::climb_peak(const PlotAxes& axes, std::size_t k, std::size_t i, std::
     }
 }
 
+bool Sweep::climb_end(const PlotAxes& axes, std::size_t k, bool last, std::uint64_t& allowance) {
+    // Its curvature and height are those of the nearest top reached: without one, nothing tells how far
+    // from the end the top would lie.
+    if (samples.size() < 3 || reached_[k].empty()) return false;
+    const std::size_t end = last ? samples.size() - 1 : 0, inner = last ? end - 1 : 1;
+    const auto& ve = samples[end].values[k];
+    const auto& vi = samples[inner].values[k];
+    if (!ve || !vi || !(*ve > *vi) || !(*vi > 0) || segments_[last ? inner : end].lift) return false;
+    if (std::ranges::binary_search(reached_[k], samples[end].x, {}, &Top::x)) return false;
+    const auto near = std::ranges::min_element(reached_[k], {}, [&](const Top& t) { return std::fabs(t.x - samples[end].x); });
+    if (!(near->curvature > 0)) return false;
+    // Looked for inward only: beyond the end the plot shows nothing.
+    place_top(axes, k, end, near->value, near->height, near->curvature, std::fabs(samples[end].x - samples[inner].x),
+              last ? -1 : 1, allowance);
+    return true;
+}
+
 // A top narrower than the pixel is drawn as one: the segments to the samples beside it would otherwise
 // slant down over units where the function lies at its floor. Where the reciprocals' curvature about the
 // top foretells the value half a unit either side of it more than kTopNearUnits below the top as drawn,
@@ -1401,24 +1434,27 @@ std::optional<std::size_t> Sweep::sample_inside(std::size_t k, double x, std::ui
 
 bool Sweep::reach_foretold(const PlotAxes& axes, std::size_t k, double x, double level, double height,
                            double curvature, double reach, std::uint64_t& allowance) {
+    const auto first = sample_inside(k, x, allowance);
+    return first && place_top(axes, k, *first, level, height, curvature, reach, 0, allowance);
+}
+
+bool Sweep::place_top(const PlotAxes& axes, std::size_t k, std::size_t f, double level, double height,
+                      double curvature, double reach, int toward, std::uint64_t& allowance) {
     const auto value = [&](std::size_t j) { return *samples[j].values[k]; };
     const auto at_level = [&](std::size_t j) {
         if (!at_top(axes, k, value(j), level) || raised_distance(*axes.y, value(j), height) > kFollowUnits) return false;
         reached(k, {samples[j].x, value(j), curvature, std::max(value(j), height)});
         return true;
     };
-    const auto first = sample_inside(k, x, allowance);
-    if (!first) return false;
-    if (at_level(*first)) return true;
-    const double first_value = value(*first);
+    if (at_level(f)) return true;
+    const double x = samples[f].x, first_value = value(f);
     // The reciprocals about a top: u = 1 / level + curvature (x - top)^2. The top lies the distance their
     // excess tells from the value found, on the side of the higher neighbour.
     const double u0 = 1 / first_value, excess = u0 - 1 / level;
     double d = excess > 0 && curvature > 0 ? std::sqrt(excess / curvature) : reach / 2;
     d = std::min(d, reach / 2);
-    const std::size_t f = *first;
     const auto side_value = [&](std::size_t j) { return samples[j].values[k].value_or(0.0); };
-    const double step = side_value(f + 1) >= side_value(f - 1) ? d : -d;
+    const double step = toward != 0 ? toward * d : side_value(f + 1) >= side_value(f - 1) ? d : -d;
     const auto second = sample_inside(k, x + step, allowance);
     if (!second) return false;
     if (at_level(*second)) return true;
@@ -1431,7 +1467,7 @@ bool Sweep::reach_foretold(const PlotAxes& axes, std::size_t k, double x, double
         third_x = x - step;
     } else {
         // Else the two values and the curvature place the top.
-        const std::size_t near = *second <= *first ? *first + 1 : *first;
+        const std::size_t near = *second <= f ? f + 1 : f;
         const double x1 = samples[near].x, x2 = samples[*second].x, u1 = 1 / value(near), u2 = 1 / value(*second);
         const double top = (x1 + x2) / 2 - (u1 - u2) / (2 * curvature * (x1 - x2));
         if (curvature > 0 && std::isfinite(top) && std::fabs(top - x) < reach) third_x = top;
