@@ -772,6 +772,15 @@ std::pair<std::string, BarrierCurves> drawn_barrier(double e_ev, double v0_ev, d
     return {std::move(request), std::move(drawn)};
 }
 
+// A barrier request of a table of them (E and V0 in eV, a in nm, m in kg), and what it shows.
+struct BarrierRow {
+    double e_ev, v0_ev, a_nm, m_kg;
+    const char* why;
+};
+std::pair<std::string, BarrierCurves> drawn_barrier(const BarrierRow& row) {
+    return drawn_barrier(row.e_ev, row.v0_ev, row.a_nm, row.m_kg);
+}
+
 // Every resonance of the request's sweeps over V0 and E is reached (unreached_resonances), and every floor
 // between them (missed_floors).
 void expect_every_top_and_floor(const std::string& request, const BarrierCurves& drawn) {
@@ -860,10 +869,7 @@ TEST(SweepCurves, ARowOnEveryOtherTopHasTheTopsBetweenComputed) {
 // an end standing above the sample beside it, the top is looked for inward with the curvature of the
 // nearest top reached.
 TEST(SweepCurves, ATopBesideAnEndIsLookedFor) {
-    const struct {
-        double e_ev, v0_ev, a_nm, m_kg;
-        const char* why;
-    } rows[] = {
+    const BarrierRow rows[] = {
         // Over E the range ends 0.2 units past n = 3; its last segment ran from T = 2.4e-5 to T = 9.5e-4 at
         // the end, and the function at its check, 1.4e-4, lay on it. n = 3 was drawn 11 units low.
         {390.258, 390.349, 6.6534, 4.3001e-29, "n = 3 inside the last segment over E"},
@@ -872,7 +878,7 @@ TEST(SweepCurves, ATopBesideAnEndIsLookedFor) {
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.why);
-        const auto [request, drawn] = drawn_barrier(row.e_ev, row.v0_ev, row.a_nm, row.m_kg);
+        const auto [request, drawn] = drawn_barrier(row);
         EXPECT_GE(drawn.resonances, 3u) << request;
         expect_every_top_and_floor(request, drawn);
     }
@@ -881,10 +887,7 @@ TEST(SweepCurves, ATopBesideAnEndIsLookedFor) {
 // Resonances narrower than the pixel are drawn as needles: their sides half a unit from the top are
 // computed where no sample shows the fall there. Both requests are drawn without a fault of any kind.
 TEST(SweepCurves, ATopIsDrawnAsNarrowAsItsResonance) {
-    const struct {
-        double e_ev, v0_ev, a_nm, m_kg;
-        const char* why;
-    } rows[] = {
+    const BarrierRow rows[] = {
         // A climb left four samples within the pixel of a top, all near T = 1. The side was taken as shown
         // by the nearest of them, and the flank was drawn from there to the floor's middle: two resonances
         // drawn as triangles 10 to 18 units wide, and one floor 3 units off.
@@ -896,7 +899,7 @@ TEST(SweepCurves, ATopIsDrawnAsNarrowAsItsResonance) {
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.why);
-        const auto [request, drawn] = drawn_barrier(row.e_ev, row.v0_ev, row.a_nm, row.m_kg);
+        const auto [request, drawn] = drawn_barrier(row);
         EXPECT_GT(drawn.resonances, 0u) << request;
         for (const std::string& fault : drawn.faults()) ADD_FAILURE() << fault << "\n  of " << request;
     }

@@ -177,9 +177,9 @@ constexpr int kPeakSteps = 6;
 // tops before it places one more toward the higher neighbour; a third goes as far the other way where that
 // one found less, or where the two values place the top. The parabola through the three places it again, a
 // few steps, where a value at its own top is reached however far above the row's height it lies, before a
-// climb from the highest of them. Between two tops of a row whose distance lies
-// within kRowRoom of the spacing the row foretells there, on either side, there is no room for another: no
-// checks look for one there.
+// climb from the highest of them. Between two tops of a row whose distance lies within kRowRoom of the
+// spacing the row foretells there, on either side, there is no room for another: no checks look for one
+// there.
 constexpr double kRowRatio = 1.75;
 constexpr double kRowRoom = 1.3;
 // Tops drawn farther apart than kFloorUnits have the middle between them computed: their floor, or the
@@ -190,9 +190,9 @@ constexpr double kFloorUnits = 2;
 // apart spent them all on its first tens. Such a row strides over the tops between, at most kStrideMost
 // at a time (a stride reaches as far as its spacing and the spacing's change, both carried by the top it
 // starts from and measured again by each stride, foretell it exactly only for a few), and no checks look
-// for tops between two it strode
-// from one to the other. The top it foretells is placed again from the values found about it, where its
-// place was foretold a little off: its neighbours lie on other tops, and a climb bracketed by them fails.
+// for tops between two it strode from one to the other. The top it foretells is placed again from the
+// values found about it, where its place was foretold a little off: its neighbours lie on other tops, and a
+// climb bracketed by them fails.
 constexpr double kStrideUnits = 1.5;
 constexpr int kStrideMost = 8;
 
@@ -1199,22 +1199,22 @@ void Sweep::follow_tops(const PlotAxes& settled_axes, std::uint64_t allowance) {
         // the other peaks take the evaluations they need.
         for (std::size_t k = 0; k < tops_.size(); ++k) {
             if (!tops_[k]) continue;
+            // The rows a top reached by `look` completes.
+            const auto then_rows = [&](auto&& look) {
+                const std::size_t size = reached_[k].size();
+                look();
+                if (reached_[k].size() > size) drawing_on(allowance, rows, [&] { follow_rows(axes, k, allowance); });
+            };
             std::vector<double> peaks;
             for (std::size_t i = samples.size() - 1; i-- > 1;) peaks.push_back(samples[i].x);
             for (const double x : peaks) {
                 if (allowance == 0) break;
                 const auto i = static_cast<std::size_t>(std::ranges::lower_bound(samples, x, {}, &SweepSample::x) - samples.begin());
-                const std::size_t size = reached_[k].size();
-                climb_peak(axes, k, i, allowance);
-                if (reached_[k].size() <= size) continue;
-                drawing_on(allowance, rows, [&] { follow_rows(axes, k, allowance); });
+                then_rows([&] { climb_peak(axes, k, i, allowance); });
             }
-            for (const bool last : {false, true}) {
-                if (allowance == 0 || ends_looked[k][last]) continue;
-                const std::size_t size = reached_[k].size();
-                ends_looked[k][last] = climb_end(axes, k, last, allowance);
-                if (reached_[k].size() > size) drawing_on(allowance, rows, [&] { follow_rows(axes, k, allowance); });
-            }
+            for (const bool last : {false, true})
+                if (allowance > 0 && !ends_looked[k][last])
+                    then_rows([&] { ends_looked[k][last] = climb_end(axes, k, last, allowance); });
             if (!reached_[k].empty()) drawing_on(allowance, rows, [&] { follow_rows(axes, k, allowance, true); });
         }
     };
